@@ -1,0 +1,215 @@
+#include "data/connection.h"
+
+#include "data/cp1250.h"
+#include "data/dberror.h"
+
+#include <mysql.h>
+#include <errmsg.h>
+
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor {
+
+namespace {
+
+void initLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+QString errorText(MYSQL* m)
+{
+    return cp1250::decode(QByteArrayView(mysql_error(m)));
+}
+
+bool isLost(unsigned number)
+{
+    return number == CR_SERVER_GONE_ERROR || number == CR_SERVER_LOST;
+}
+
+} // namespace
+
+ConnectParams ConnectParams::fromServerText(const QString& server)
+{
+    ConnectParams p;
+    const QString s = server;
+    if (s.startsWith(u'[')) {
+        const qsizetype close = s.indexOf(u']');
+        if (close > 0) {
+            p.host = s.mid(1, close - 1);
+            const QString rest = s.mid(close + 1);
+            if (rest.startsWith(u':')) {
+                bool ok = false;
+                const uint port = rest.mid(1).toUInt(&ok);
+                if (ok && port > 0 && port < 65536)
+                    p.port = port;
+            }
+            return p;
+        }
+    }
+    const qsizetype colon = s.lastIndexOf(u':');
+    // Exactly one colon: host:port. More than one is a bare IPv6 address.
+    if (colon > 0 && s.indexOf(u':') == colon) {
+        bool ok = false;
+        const uint port = s.mid(colon + 1).toUInt(&ok);
+        if (ok && port > 0 && port < 65536) {
+            p.host = s.left(colon);
+            p.port = port;
+            return p;
+        }
+    }
+    p.host = s;
+    return p;
+}
+
+void Connection::Closer::operator()(MYSQL* m) const
+{
+    mysql_close(m);
+}
+
+Connection::Connection()
+{
+    initLibrary();
+}
+
+Connection::~Connection() = default;
+
+QByteArray Connection::wire(QStringView sql)
+{
+    return cp1250::encode(sql);
+}
+
+void Connection::connect(const ConnectParams& params)
+{
+    disconnect();
+    params_ = params;
+    open(params);
+    everOpened_ = true;
+}
+
+void Connection::open(const ConnectParams& params)
+{
+    lost_ = false;
+    std::unique_ptr<MYSQL, Closer> m(mysql_init(nullptr));
+    if (!m)
+        throw DbError(CR_OUT_OF_MEMORY, u"Nedostatok pamäte pre spojenie s databázou."_s);
+
+    const unsigned timeout = kConnectTimeoutSeconds;
+    mysql_options(m.get(), MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(m.get(), MYSQL_SET_CHARSET_NAME, "cp1250");
+    my_bool reconnect = 0;
+    mysql_options(m.get(), MYSQL_OPT_RECONNECT, &reconnect);
+    if (!params.socket.isEmpty()) {
+        const unsigned protocol = MYSQL_PROTOCOL_SOCKET;
+        mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
+    } else if (params.port != 0) {
+        // With a port the server is reached over TCP, also for "localhost".
+        const unsigned protocol = MYSQL_PROTOCOL_TCP;
+        mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
+    }
+
+    const QByteArray host = params.host.toUtf8();
+    const QByteArray socket = params.socket.toLocal8Bit();
+    const QByteArray database = cp1250::encode(params.database);
+    const QByteArray user = cp1250::encode(params.user);
+    const QByteArray password = cp1250::encode(params.password);
+    if (!mysql_real_connect(m.get(), host.isEmpty() ? nullptr : host.constData(),
+                            user.constData(), password.constData(),
+                            database.isEmpty() ? nullptr : database.constData(), params.port,
+                            socket.isEmpty() ? nullptr : socket.constData(), 0)) {
+        throw DbError(mysql_errno(m.get()), errorText(m.get()));
+    }
+    // The client library must agree with the server on the code page; a
+    // failure here leaves the handshake's code page, which is the same one.
+    mysql_set_character_set(m.get(), "cp1250");
+    static const QByteArray setNames = "SET NAMES cp1250";
+    mysql_real_query(m.get(), setNames.constData(), setNames.size()); // failure ignored
+
+    const QByteArray pin = QByteArray("SET SESSION sql_mode='") + kSqlMode + "'";
+    if (mysql_real_query(m.get(), pin.constData(), pin.size()) != 0)
+        throw DbError(mysql_errno(m.get()), errorText(m.get()));
+    mysql_ = std::move(m);
+}
+
+void Connection::disconnect()
+{
+    mysql_.reset();
+    lost_ = false;
+}
+
+bool Connection::isConnected() const
+{
+    return mysql_ != nullptr;
+}
+
+MYSQL* Connection::handle()
+{
+    if (!mysql_ && lost_ && everOpened_)
+        open(params_);
+    if (!mysql_)
+        throw DbError(CR_CONNECTION_ERROR, u"Spojenie s databázou nie je otvorené."_s);
+    return mysql_.get();
+}
+
+void Connection::fail()
+{
+    MYSQL* m = mysql_.get();
+    fail(m ? mysql_errno(m) : unsigned(CR_CONNECTION_ERROR),
+         m ? errorText(m) : u"Spojenie s databázou nie je otvorené."_s);
+}
+
+void Connection::fail(unsigned number, const QString& message)
+{
+    if (isLost(number)) {
+        mysql_.reset();
+        lost_ = true;
+    }
+    throw DbError(number, message);
+}
+
+void Connection::exec(const QString& sql)
+{
+    const QByteArray bytes = wire(sql);
+    MYSQL* m = handle();
+    if (mysql_real_query(m, bytes.constData(), bytes.size()) != 0)
+        fail();
+    // A statement that unexpectedly returns rows must not leave them pending.
+    if (MYSQL_RES* r = mysql_store_result(m))
+        mysql_free_result(r);
+}
+
+void Connection::execScript(const QByteArray& script)
+{
+    MYSQL* m = handle();
+    mysql_set_server_option(m, MYSQL_OPTION_MULTI_STATEMENTS_ON);
+    struct Restore {
+        Connection* c;
+        MYSQL* m;
+        ~Restore()
+        {
+            if (c->mysql_.get() == m)
+                mysql_set_server_option(m, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
+        }
+    } restore{this, m};
+    if (mysql_real_query(m, script.constData(), script.size()) != 0)
+        fail();
+    for (;;) {
+        if (MYSQL_RES* r = mysql_store_result(m))
+            mysql_free_result(r);
+        const int next = mysql_next_result(m);
+        if (next > 0)
+            fail();
+        if (next < 0)
+            break;
+    }
+}
+
+quint64 Connection::affectedRows() const
+{
+    return mysql_ ? mysql_affected_rows(mysql_.get()) : 0;
+}
+
+} // namespace kalvenor

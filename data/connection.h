@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+struct st_mysql;
+
+namespace kalvenor {
+
+// Where and as whom to connect.
+struct ConnectParams {
+    QString host;
+    unsigned port = 0;  // 0: the client library's default
+    QString socket;     // a local socket path instead of host and port
+    QString database;
+    QString user;
+    QString password;
+
+    // The dialog's "Server" text: a host, "host:port" or "[v6-address]:port".
+    static ConnectParams fromServerText(const QString& server);
+};
+
+// The one shared database connection. Auto-reconnect stays off: a statement
+// that finds a connection gone reports its error, and the next statement
+// reconnects with the parameters the connection was first opened with.
+class Connection {
+public:
+    static constexpr unsigned kConnectTimeoutSeconds = 10;
+    static constexpr const char* kSqlMode = "STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION";
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the connection; throws DbError when that fails. Switches the
+    // session to cp1250 and pins its sql_mode; a pin that fails fails this.
+    void connect(const ConnectParams& params);
+    void disconnect();
+    bool isConnected() const;
+
+    // Runs a statement without result rows.
+    void exec(const QString& sql);
+    // Runs several statements in one text (scripts such as the schema); tools only.
+    void execScript(const QByteArray& script);
+    // Rows changed by the last statement.
+    quint64 affectedRows() const;
+
+    // The open handle for one statement; reconnects first when the last
+    // statement found the connection gone. Throws DbError when closed.
+    st_mysql* handle();
+    // Turns the handle's last error into a DbError, remembering a lost connection.
+    [[noreturn]] void fail();
+    [[noreturn]] void fail(unsigned number, const QString& message);
+
+    // The statement text as it goes on the wire (cp1250); throws EncodingError.
+    static QByteArray wire(QStringView sql);
+
+private:
+    struct Closer {
+        void operator()(st_mysql* m) const;
+    };
+    void open(const ConnectParams& params);
+
+    std::unique_ptr<st_mysql, Closer> mysql_;
+    ConnectParams params_;
+    bool everOpened_ = false; // a connection that never opened is not restored
+    bool lost_ = false;
+};
+
+} // namespace kalvenor
