@@ -18,8 +18,8 @@ struct CurrentUserRecord {
 inline CurrentUserRecord CurrentUser;
 
 // Process-wide flags between screens.
-inline bool connectFailed = false;  // the last connection attempt at start-up failed
-inline bool newIndividual = false;  // the list asks the editor for a new individual
+inline bool connectFailed = false;   // the last connection attempt at start-up failed
+inline bool newIndividual = false;   // the list asks the editor for a new individual
 inline bool individualSaved = false; // the editor stored an individual
 
 } // namespace kalvenor

@@ -3,9 +3,9 @@
 #include <QSysInfo>
 
 #ifdef Q_OS_WIN
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
 #else
 #include <arpa/inet.h>
 #include <netdb.h>

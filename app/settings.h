@@ -11,8 +11,8 @@ namespace kalvenor {
 struct StoredSettings {
     QString server;
     QString databaza;
-    QByteArray meno;  // scrambled with scramble::kUserKey
-    QByteArray heslo; // scrambled with scramble::kPasswordKey
+    QByteArray meno;        // scrambled with scramble::kUserKey
+    QByteArray heslo;       // scrambled with scramble::kPasswordKey
     std::optional<bool> cp; // missing or not an integer: none
 };
 

@@ -3,8 +3,8 @@
 #include "data/cp1250.h"
 #include "data/dberror.h"
 
-#include <mysql.h>
 #include <errmsg.h>
+#include <mysql.h>
 
 #include <mutex>
 
@@ -116,8 +116,8 @@ void Connection::open(const ConnectParams& params)
     const QByteArray database = cp1250::encode(params.database);
     const QByteArray user = cp1250::encode(params.user);
     const QByteArray password = cp1250::encode(params.password);
-    if (!mysql_real_connect(m.get(), host.isEmpty() ? nullptr : host.constData(),
-                            user.constData(), password.constData(),
+    if (!mysql_real_connect(m.get(), host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                            password.constData(),
                             database.isEmpty() ? nullptr : database.constData(), params.port,
                             socket.isEmpty() ? nullptr : socket.constData(), 0)) {
         throw DbError(mysql_errno(m.get()), errorText(m.get()));

@@ -12,8 +12,8 @@ namespace kalvenor {
 // Where and as whom to connect.
 struct ConnectParams {
     QString host;
-    unsigned port = 0;  // 0: the client library's default
-    QString socket;     // a local socket path instead of host and port
+    unsigned port = 0; // 0: the client library's default
+    QString socket;    // a local socket path instead of host and port
     QString database;
     QString user;
     QString password;

@@ -43,8 +43,7 @@ int byteOf(char16_t u)
 
 EncodingError::EncodingError(QChar character, const QString& message)
     : std::runtime_error(message.toStdString()), character_(character)
-{
-}
+{}
 
 QString EncodingError::message() const
 {
@@ -74,8 +73,7 @@ QByteArray encode(QStringView text)
     for (QChar c : text) {
         const int b = byteOf(c.unicode());
         if (b < 0) {
-            const QString shown =
-                c.isSurrogate() ? QString() : u"\u201E"_s + c + u"\u201C "_s;
+            const QString shown = c.isSurrogate() ? QString() : u"\u201E"_s + c + u"\u201C "_s;
             throw EncodingError(
                 c, u"Znak %1(U+%2) nie je v kódovej stránke 1250 a nedá sa uložiť."_s.arg(
                        shown, QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));

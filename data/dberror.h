@@ -11,8 +11,7 @@ class DbError : public std::runtime_error {
 public:
     DbError(unsigned number, const QString& message)
         : std::runtime_error(message.toStdString()), number_(number)
-    {
-    }
+    {}
     unsigned number() const { return number_; }
     QString message() const { return QString::fromStdString(what()); }
 

@@ -4,8 +4,8 @@
 #include "data/cp1250.h"
 #include "data/dberror.h"
 
-#include <mysql.h>
 #include <errmsg.h>
+#include <mysql.h>
 
 using namespace Qt::StringLiterals;
 
@@ -100,7 +100,8 @@ void Query::open()
             cp1250::decode(QByteArrayView(fields[i].org_name, fields[i].org_name_length)));
         primary_.push_back((fields[i].flags & PRI_KEY_FLAG) != 0);
         if (table_.isEmpty() && fields[i].org_table_length > 0)
-            table_ = cp1250::decode(QByteArrayView(fields[i].org_table, fields[i].org_table_length));
+            table_ =
+                cp1250::decode(QByteArrayView(fields[i].org_table, fields[i].org_table_length));
     }
 
     const auto count = std::size_t(mysql_num_rows(result));

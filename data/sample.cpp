@@ -15,25 +15,31 @@ namespace kalvenor {
 namespace {
 
 const QStringList kBreederNames = {
-    u"Chovateľská stanica Kalina"_s, u"Farma Pod Lipou"_s,  u"Ján Ďurčo"_s,
-    u"Mária Šťastná"_s,              u"Kennel O'Brien"_s,   u"Žofia Čerňanská"_s,
-    u"Ranč Zlatý klas"_s,            u"Peter Horváth"_s,    u"Agro Tŕnie s.r.o."_s,
+    u"Chovateľská stanica Kalina"_s,
+    u"Farma Pod Lipou"_s,
+    u"Ján Ďurčo"_s,
+    u"Mária Šťastná"_s,
+    u"Kennel O'Brien"_s,
+    u"Žofia Čerňanská"_s,
+    u"Ranč Zlatý klas"_s,
+    u"Peter Horváth"_s,
+    u"Agro Tŕnie s.r.o."_s,
     u"Ľubomír Kováč"_s,
 };
-const QStringList kTowns = {u"Nitra"_s, u"Trnava"_s, u"Žilina"_s, u"Prešov"_s, u"Banská Bystrica"_s,
-                            u"Košice"_s, u"Piešťany"_s, u"Ružomberok"_s};
-const QStringList kStreets = {u"Hlavná"_s, u"Záhradná"_s, u"Štúrova"_s, u"Mlynská"_s,
-                              u"Poľná"_s, u"Kvetná"_s};
-const QStringList kMaleNames = {u"Arno"_s, u"Bojar"_s, u"Čert"_s,  u"Ďaso"_s,  u"Eso"_s,
-                                u"Gazda"_s, u"Hrom"_s, u"Jánoš"_s, u"Kubo"_s, u"Lord"_s,
-                                u"Mikuláš"_s, u"Ňufko"_s, u"Orol"_s, u"Šimon"_s, u"Tibor"_s};
-const QStringList kFemaleNames = {u"Aďa"_s,  u"Bela"_s,  u"Cilka"_s, u"Dora"_s, u"Elza"_s,
-                                  u"Fiona"_s, u"Hela"_s, u"Ivka"_s,  u"Kata"_s, u"Ľuba"_s,
+const QStringList kTowns = {u"Nitra"_s,           u"Trnava"_s, u"Žilina"_s,   u"Prešov"_s,
+                            u"Banská Bystrica"_s, u"Košice"_s, u"Piešťany"_s, u"Ružomberok"_s};
+const QStringList kStreets = {u"Hlavná"_s,  u"Záhradná"_s, u"Štúrova"_s,
+                              u"Mlynská"_s, u"Poľná"_s,    u"Kvetná"_s};
+const QStringList kMaleNames = {u"Arno"_s,    u"Bojar"_s, u"Čert"_s,  u"Ďaso"_s,  u"Eso"_s,
+                                u"Gazda"_s,   u"Hrom"_s,  u"Jánoš"_s, u"Kubo"_s,  u"Lord"_s,
+                                u"Mikuláš"_s, u"Ňufko"_s, u"Orol"_s,  u"Šimon"_s, u"Tibor"_s};
+const QStringList kFemaleNames = {u"Aďa"_s,   u"Bela"_s, u"Cilka"_s, u"Dora"_s,  u"Elza"_s,
+                                  u"Fiona"_s, u"Hela"_s, u"Ivka"_s,  u"Kata"_s,  u"Ľuba"_s,
                                   u"Mína"_s,  u"Nora"_s, u"Šarka"_s, u"Žofia"_s, u"alfa"_s};
 const QStringList kBreeds = {u"Slovenský kopov"_s, u"Huculský kôň"_s, u"Merino"_s,
                              u"Pinzgauský dobytok"_s, u"Cigája"_s};
-const QStringList kColours = {u"čierna"_s, u"hnedá"_s, u"ryšavá"_s, u"biela"_s, u"sivá"_s,
-                              u"strakatá"_s, u"plavá"_s};
+const QStringList kColours = {u"čierna"_s, u"hnedá"_s,    u"ryšavá"_s, u"biela"_s,
+                              u"sivá"_s,   u"strakatá"_s, u"plavá"_s};
 
 struct Individual {
     QString cislo;
@@ -58,7 +64,7 @@ QImage samplePicture(QRandomGenerator& rng, const QString& caption, int index)
     p.setBrush(coat);
     p.setPen(Qt::NoPen);
     const int w = img.width(), h = img.height();
-    p.drawEllipse(QRectF(w * 0.2, h * 0.45, w * 0.5, h * 0.25));  // body
+    p.drawEllipse(QRectF(w * 0.2, h * 0.45, w * 0.5, h * 0.25));   // body
     p.drawEllipse(QRectF(w * 0.62, h * 0.35, w * 0.18, h * 0.16)); // head
     for (int leg = 0; leg < 4; ++leg)
         p.drawRect(QRectF(w * (0.26 + leg * 0.11), h * 0.62, w * 0.04, h * 0.18));
@@ -82,9 +88,8 @@ QList<SampleUser> loadSample(Connection& c, const SampleOptions& o)
 
     // Breeders: one with an apostrophe in its name, one without an address.
     for (int i = 0; i < o.breeders; ++i) {
-        const QString name = i < kBreederNames.size()
-                                 ? kBreederNames.at(i)
-                                 : u"Chovateľ %1"_s.arg(i + 1);
+        const QString name =
+            i < kBreederNames.size() ? kBreederNames.at(i) : u"Chovateľ %1"_s.arg(i + 1);
         const QString street = pick(kStreets) + u' ' + QString::number(1 + rng.bounded(90));
         const QString town = QString::number(900 + rng.bounded(99)) + u" 01 "_s + pick(kTowns);
         const QString popis = u"Chov od roku %1.\r\nTel.: +421 9%2"_s.arg(1970 + rng.bounded(50))
@@ -126,14 +131,16 @@ QList<SampleUser> loadSample(Connection& c, const SampleOptions& o)
                 otec = QString::number(9000 + i);
                 matka = QString::number(9500 + i);
             }
-            const int breeder = o.breeders == 0 || i % 17 == 5
-                                    ? -1
-                                    : (rng.bounded(5) < 2 ? 1 : 1 + int(rng.bounded(quint32(o.breeders))));
+            const int breeder =
+                o.breeders == 0 || i % 17 == 5
+                    ? -1
+                    : (rng.bounded(5) < 2 ? 1 : 1 + int(rng.bounded(quint32(o.breeders))));
             const bool active = g >= o.generations - 3 ? rng.bounded(10) != 0 : rng.bounded(4) == 0;
             const QString meno = pick(ind.male ? kMaleNames : kFemaleNames);
             QString popis;
             if (i % 5 == 0)
-                popis = u"Výborný exteriér.\r\nOcenenie: %1. miesto\r\nBez vád."_s.arg(1 + rng.bounded(3));
+                popis = u"Výborný exteriér.\r\nOcenenie: %1. miesto\r\nBez vád."_s.arg(
+                    1 + rng.bounded(3));
             Sql row(u"(");
             row << dq(pick(kBreeds)) << u"," << dq(ind.cislo) << u"," << dq(meno) << u","
                 << dq(pick(kColours)) << u"," << breeder << u",";
@@ -188,8 +195,8 @@ QList<SampleUser> loadSample(Connection& c, const SampleOptions& o)
                   u"tlac,data) Values(")
               << (i == 0 ? 1 : -1) << u"," << dq(u.nazov) << u"," << dq(u.meno) << u","
               << dq(password::hash(u.heslo)) << u",1," << (i == 0 ? 1 : 0) << u","
-              << (u.sprava ? 1 : 0) << u"," << (u.uziv ? 1 : 0) << u"," << (u.tlac ? 1 : 0)
-              << u"," << (u.data ? 1 : 0) << u")");
+              << (u.sprava ? 1 : 0) << u"," << (u.uziv ? 1 : 0) << u"," << (u.tlac ? 1 : 0) << u","
+              << (u.data ? 1 : 0) << u")");
         q.exec();
     }
     Query first(c);

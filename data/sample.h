@@ -13,8 +13,8 @@ struct SampleOptions {
     int breeders = 10;
     int individuals = 420;
     int generations = 7;
-    int photos = 8;       // individuals with a photo
-    bool users = true;    // the four users and the first user's report settings
+    int photos = 8;    // individuals with a photo
+    bool users = true; // the four users and the first user's report settings
     quint32 seed = 2009;
 };
 

@@ -17,9 +17,15 @@ struct Quoted {
     QString literal;
 };
 // Written in double quotes (the usual form).
-inline Quoted dq(QStringView value) { return {quote(value, u'"')}; }
+inline Quoted dq(QStringView value)
+{
+    return {quote(value, u'"')};
+}
 // Written in single quotes.
-inline Quoted sq(QStringView value) { return {quote(value, u'\'')}; }
+inline Quoted sq(QStringView value)
+{
+    return {quote(value, u'\'')};
+}
 
 // One SQL text built from fixed fragments and values. A fragment can only be
 // a string literal (or an explicit trusted() text chosen among literals), so a
@@ -29,11 +35,9 @@ public:
     Sql() = default;
     template <std::size_t N>
     Sql(const char16_t (&fragment)[N]) : text_(QString::fromUtf16(fragment, N - 1))
-    {
-    }
+    {}
 
-    template <std::size_t N>
-    Sql& operator<<(const char16_t (&fragment)[N])
+    template <std::size_t N> Sql& operator<<(const char16_t (&fragment)[N])
     {
         text_.append(QStringView(fragment, N - 1));
         return *this;
@@ -43,8 +47,7 @@ public:
         text_.append(value.literal);
         return *this;
     }
-    template <std::integral I>
-    Sql& operator<<(I number)
+    template <std::integral I> Sql& operator<<(I number)
     {
         text_.append(QString::number(number));
         return *this;

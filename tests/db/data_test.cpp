@@ -1,0 +1,238 @@
+#include "data/connection.h"
+#include "data/cp1250.h"
+#include "data/dberror.h"
+#include "data/query.h"
+
+#include "support/testserver.h"
+
+#include <gtest/gtest.h>
+
+using namespace kalvenor;
+using namespace kalvenor::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList hostileValues()
+{
+    return {
+        u"O'Brien"_s,
+        u"say \"hi\""_s,
+        u"back\\slash\\"_s,
+        u"\\"_s,
+        u"\" OR 1=1 -- "_s,
+        u"\\\" OR 1=1 -- "_s,
+        u"' OR '1'='1"_s,
+        QString(u"nul"_s + QChar(0) + u"byte"_s),
+        u"line1\r\nline2\nline3"_s,
+        QString(u"ctrl"_s + QChar(0x1A) + u"z"_s),
+        u"100% _done_"_s,
+        u"ľščťžýáíéúäňô ĽŠČŤŽÝÁÍÉÚÄŇÔ"_s,
+        u"meno\"); drop table kalvenor; --"_s,
+    };
+}
+
+// Writes every value through both quote kinds and reads it back by key.
+void roundTrip(Connection& c, TestDatabase& db)
+{
+    const QStringList values = hostileValues();
+    for (const QString& v : values) {
+        Query ins(c);
+        ins.add(Sql(u"insert into chovatelia(nazov,adresa,adresa1,popis) Values(")
+                << dq(v.left(50)) << u"," << sq(v.left(50)) << u",\"x\"," << dq(v) << u")");
+        ins.exec();
+    }
+    EXPECT_EQ(db.scalar(u"select count(*) from chovatelia"_s).toInt(), values.size());
+    EXPECT_EQ(db.scalar(u"select count(*) from kalvenor where 1"_s), u"0"_s);
+
+    Query q(c);
+    q.add(u"select id_chovatel,nazov,adresa,popis from chovatelia order by id_chovatel");
+    q.open();
+    ASSERT_EQ(q.rowCount(), values.size());
+    for (const QString& v : values) {
+        EXPECT_EQ(q.text(u"nazov"), v.left(50)) << v.toStdString();
+        EXPECT_EQ(q.text(u"adresa"), v.left(50)) << v.toStdString();
+        EXPECT_EQ(q.text(u"popis"), v) << v.toStdString();
+        // A lookup by the value itself finds exactly its row.
+        Query find(c);
+        find.add(Sql(u"select count(*) from chovatelia where popis = ") << dq(v) << u" limit 1");
+        find.open();
+        EXPECT_EQ(find.integer(0), 1) << v.toStdString();
+        q.next();
+    }
+}
+
+} // namespace
+
+TEST(DataLayer, HostileValuesStoredAndReadBackByteForByte)
+{
+    TestDatabase db;
+    Connection c;
+    c.connect(db.params());
+    roundTrip(c, db);
+}
+
+TEST(DataLayer, HostileValuesSafeWhateverTheServersGlobalMode)
+{
+    PrivateServer server;
+    {
+        Connection admin;
+        admin.connect(adminParams(server.info()));
+        admin.exec(u"SET GLOBAL sql_mode='ANSI_QUOTES,NO_BACKSLASH_ESCAPES,ONLY_FULL_GROUP_BY'"_s);
+    }
+    TestDatabase db(server.info());
+    Connection c;
+    c.connect(db.params());
+    Query mode(c);
+    mode.add(u"select @@session.sql_mode, @@global.sql_mode");
+    mode.open();
+    EXPECT_EQ(mode.text(0), QString::fromLatin1(Connection::kSqlMode));
+    EXPECT_TRUE(mode.text(1).contains(u"ANSI_QUOTES"_s));
+    roundTrip(c, db);
+}
+
+TEST(DataLayer, CharacterOutsideTheCodePageIsRefusedBeforeTheServer)
+{
+    TestDatabase db;
+    Connection c;
+    c.connect(db.params());
+    Query ins(c);
+    ins.add(Sql(u"insert into chovatelia(nazov) Values(") << dq(u"Ωmega"_s) << u")");
+    EXPECT_THROW(ins.exec(), EncodingError);
+    EXPECT_EQ(db.scalar(u"select count(*) from chovatelia"_s), u"0"_s);
+}
+
+TEST(DataLayer, ReadingRules)
+{
+    TestDatabase db;
+    db.admin().exec(u"insert into pristup(id_uzivatel,nazov,meno,aktivny,admin,sprava,uziv) "
+                    u"values (1,'a','a',1,2,-1,0),(2,'b','b',0,1,1,1)"_s);
+    db.admin().exec(u"insert into kalvenor(cislo,meno,pohlavie,zivy) values ('7',NULL,NULL,5)"_s);
+    Connection c;
+    c.connect(db.params());
+
+    Query u(c);
+    u.add(u"select * from pristup order by id_uzivatel");
+    u.open();
+    EXPECT_TRUE(u.flag(u"aktivny"));
+    EXPECT_FALSE(u.flag(u"admin"));      // 2 is not set
+    EXPECT_FALSE(u.flag(u"sprava"));     // -1 is not set
+    EXPECT_EQ(u.integer(u"SPRAVA"), -1); // names in any case
+    u.next();
+    EXPECT_FALSE(u.flag(u"aktivny"));
+    EXPECT_TRUE(u.flag(u"uziv"));
+
+    Query k(c);
+    k.add(u"select cislo,meno,pohlavie,zivy,foto from kalvenor");
+    k.open();
+    EXPECT_EQ(k.text(u"meno"), QString()); // NULL text
+    EXPECT_EQ(k.integer(u"pohlavie"), 0);  // NULL integer
+    EXPECT_TRUE(k.isNull(u"foto"));
+    EXPECT_FALSE(k.flag(u"zivy"));
+    EXPECT_THROW(k.text(u"no_such_column"), DbError);
+
+    // No rows: every column reads empty, and that is no error.
+    Query none(c);
+    none.add(u"select cislo,id_jedinec from kalvenor where cislo = \"none\"");
+    none.open();
+    EXPECT_TRUE(none.eof());
+    EXPECT_EQ(none.text(u"cislo"), QString());
+    EXPECT_EQ(none.integer(u"id_jedinec"), 0);
+
+    // A statement of several lines is joined with CR LF.
+    Query count(c);
+    count.add(u"select count(id_jedinec) from kalvenor")
+        .add(u" where id_chovatel = -1")
+        .add(u" limit 1");
+    EXPECT_EQ(count.text(),
+              u"select count(id_jedinec) from kalvenor\r\n where id_chovatel = -1\r\n limit 1"_s);
+    count.open();
+    EXPECT_EQ(count.integer(0), 1);
+}
+
+TEST(DataLayer, EditAndPostWritesBlobsOfAnyBytes)
+{
+    TestDatabase db;
+    db.admin().exec(u"insert into kalvenor(cislo) values ('1'),('2')"_s);
+    Connection c;
+    c.connect(db.params());
+
+    QByteArray photo;
+    for (int i = 0; i < 70000; ++i)
+        photo.append(char(i * 7 % 256));
+    photo.append("'\"\\", 3);
+    const QByteArray mini("\0\x27\x5c\xff", 4);
+
+    Query q(c);
+    q.add(u"select id_jedinec,foto,foto_mini from kalvenor where id_jedinec = 1");
+    q.open();
+    q.edit();
+    q.setBlob(u"foto", photo);
+    q.setBlob(u"foto_mini", mini);
+    q.post();
+    EXPECT_EQ(q.blob(u"foto"), photo); // the fetched row reads what was posted
+
+    Query back(c);
+    back.add(u"select id_jedinec,foto,foto_mini from kalvenor order by id_jedinec");
+    back.open();
+    EXPECT_EQ(back.blob(u"foto"), photo);
+    EXPECT_EQ(back.blob(u"foto_mini"), mini);
+    back.next();
+    EXPECT_TRUE(back.isNull(u"foto")); // the other row is untouched
+
+    q.edit();
+    q.setNull(u"foto");
+    q.setNull(u"foto_mini");
+    q.post();
+    EXPECT_EQ(
+        db.scalar(u"select count(*) from kalvenor where foto is null and foto_mini is null"_s),
+        u"2"_s);
+}
+
+TEST(Connect, FailuresAreErrorsAndAClosedConnectionStaysClosed)
+{
+    TestDatabase db;
+    ConnectParams wrong = db.params();
+    wrong.password = u"wrong"_s;
+    Connection c;
+    EXPECT_THROW(c.connect(wrong), DbError);
+    EXPECT_FALSE(c.isConnected());
+    Query q(c);
+    q.add(u"select 1");
+    EXPECT_THROW(q.open(), DbError);
+    EXPECT_THROW(q.open(), DbError);
+
+    ConnectParams nobody;
+    nobody.host = u"127.0.0.1"_s;
+    nobody.port = 1;
+    EXPECT_THROW(c.connect(nobody), DbError);
+}
+
+TEST(Connect, ALostConnectionIsRestoredByTheNextStatement)
+{
+    PrivateServer server;
+    TestDatabase db(server.info());
+    Connection c;
+    c.connect(db.params());
+    const unsigned port = server.info().port;
+
+    server.stop();
+    server.start();
+    ASSERT_EQ(server.info().port, port);
+
+    Query q(c);
+    q.add(u"select @@session.sql_mode");
+    try {
+        q.open();
+        ADD_FAILURE() << "the first statement after the restart should report the loss";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.number() == 2006 || e.number() == 2013) << e.number();
+    }
+    q.open(); // reconnected with the first parameters, session pinned again
+    EXPECT_EQ(q.text(0), QString::fromLatin1(Connection::kSqlMode));
+    Query cs(c);
+    cs.add(u"select @@character_set_client, @@character_set_results");
+    cs.open();
+    EXPECT_EQ(cs.text(0), u"cp1250"_s);
+    EXPECT_EQ(cs.text(1), u"cp1250"_s);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "data/connection.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kalvenor::test {
+
+// A running private MariaDB server.
+struct ServerInfo {
+    QString dir;
+    unsigned port = 0;
+    QString socket;
+    // "127.0.0.1:port", as the settings dialog's "Server" text names it.
+    QString serverText() const;
+};
+
+// The server the test run's fixture started.
+ServerInfo sharedServer();
+
+// A server of the test's own, for tests that change global settings or stop it.
+class PrivateServer {
+public:
+    PrivateServer();
+    ~PrivateServer();
+    const ServerInfo& info() const { return info_; }
+    void stop();
+    void start();
+
+private:
+    ServerInfo info_;
+};
+
+// The OS user administers a private server through its socket.
+ConnectParams adminParams(const ServerInfo& server);
+
+// A database of the test's own with the register's tables, and a program
+// account that has only the program's rights on it. Dropped at the end.
+class TestDatabase {
+public:
+    explicit TestDatabase(const ServerInfo& server = sharedServer());
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const QString& name() const { return name_; }
+    const QString& account() const { return name_; }
+    const QString& password() const { return password_; }
+    const ServerInfo& server() const { return server_; }
+    // The program account over TCP.
+    ConnectParams params() const;
+    // Administrator connection whose current database is this one.
+    Connection& admin() { return *admin_; }
+
+    // Runs a query on the admin connection and returns the first column of the first row.
+    QString scalar(const QString& sql);
+
+private:
+    ServerInfo server_;
+    QString name_;
+    QString password_;
+    std::unique_ptr<Connection> admin_;
+};
+
+// A scratch folder for the running test, emptied first.
+QString scratchDir(const QString& name);
+
+} // namespace kalvenor::test

@@ -1,0 +1,70 @@
+#include "app/scramble.h"
+#include "app/settings.h"
+
+#include "support/testserver.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace kalvenor;
+using namespace Qt::StringLiterals;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString dir = test::scratchDir(u"config"_s);
+        qputenv("XDG_CONFIG_HOME", dir.toLocal8Bit());
+    }
+};
+
+TEST_F(SettingsTest, FirstReadCreatesAnEmptyStoreReadableByTheUserAlone)
+{
+    const StoredSettings s = settings::read();
+    EXPECT_TRUE(s.server.isEmpty());
+    EXPECT_TRUE(s.databaza.isEmpty());
+    EXPECT_TRUE(s.meno.isEmpty());
+    EXPECT_TRUE(s.heslo.isEmpty());
+    EXPECT_FALSE(s.cp.has_value());
+    const QString path = settings::location();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(QFile::permissions(path) &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST_F(SettingsTest, ScrambledValuesWithByteZeroReadBackExactly)
+{
+    StoredSettings s;
+    s.server = u"127.0.0.1:3307"_s;
+    s.databaza = u"chov_ľščť"_s;
+    s.meno = scramble::encrypt("kalvenor", scramble::kUserKey);
+    s.heslo = scramble::encrypt("heslo", scramble::kPasswordKey); // holds a 0 byte
+    ASSERT_TRUE(s.heslo.contains('\0'));
+    s.cp = true;
+    settings::write(s);
+
+    const StoredSettings r = settings::read();
+    EXPECT_EQ(r.server, s.server);
+    EXPECT_EQ(r.databaza, s.databaza);
+    EXPECT_EQ(r.meno, s.meno);
+    EXPECT_EQ(r.heslo, s.heslo);
+    EXPECT_EQ(r.cp, std::optional<bool>(true));
+    EXPECT_EQ(scramble::decrypt(r.heslo, scramble::kPasswordKey), QByteArray("heslo"));
+    EXPECT_EQ(QFile::permissions(settings::location()) & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
+}
+
+TEST_F(SettingsTest, CpThatIsNotAnIntegerReadsAsMissing)
+{
+    settings::read();
+    QFile f(settings::location());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[General]\nserver=x\ncp=true\n");
+    f.close();
+    const StoredSettings r = settings::read();
+    EXPECT_EQ(r.server, u"x"_s);
+    EXPECT_FALSE(r.cp.has_value());
+}
