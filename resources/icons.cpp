@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace kalvenor::icons {
 namespace {
@@ -22,7 +23,7 @@ constexpr Tone paper{0xffffff, 0x607d8b};
 constexpr Tone metal{0x90a4ae, 0x37474f};
 constexpr Tone dark{0x546e7a, 0x263238};
 constexpr Tone glass{0x81d4fa, 0x1e4f7a};
-constexpr Tone face{0xf4f9ff, 0x1e5aa8};
+constexpr Tone face{0xe8f1fc, 0x1e5aa8};
 constexpr QRgb ink = 0x263238;
 
 // Paints on a 16-unit grid scaled to the image: whole-unit edges fall on pixel edges at
@@ -135,13 +136,13 @@ void drawPlus(Canvas& c)
 void drawHistory(Canvas& c)
 {
     // A clock whose rim ends in an arrow running anticlockwise: time going back.
-    const QRectF rim(2.5, 1.5, 12, 12);
-    c.ellipse(rim, QColor(face.fill));
+    c.ellipse({2, 1, 13, 13}, QColor(face.fill));
+    const QRectF rim(3, 2, 11, 11);
     QPainterPath arc;
     arc.arcMoveTo(rim, 180);
     arc.arcTo(rim, 180, -300);
-    c.line(arc, 1, QColor(face.line));
-    c.polygon(QPolygonF({{0, 8}, {5, 8}, {2.5, 10.5}}), QColor(face.line));
+    c.line(arc, 2, QColor(face.line));
+    c.polygon(QPolygonF({{0, 7}, {6, 7}, {3, 10}}), QColor(face.line));
     c.fill({8, 4, 1, 4}, ink);
     c.fill({8, 7, 3, 1}, ink);
 }
@@ -158,7 +159,7 @@ void drawPrinter(Canvas& c)
 
 void drawMagnifier(Canvas& c)
 {
-    c.strokes({polyline({{10.5, 10.5}, {14, 14}})}, 4, dark, Qt::RoundCap);
+    c.strokes({polyline({{10.5, 10.5}, {13.25, 13.25}})}, 4, dark, Qt::RoundCap);
     c.disc({1, 1, 11, 11}, glass);
     c.ellipse({3.5, 3.5, 3, 3}, QColor(255, 255, 255, 200));
 }
@@ -241,8 +242,7 @@ constexpr int list1Count = 10;
 constexpr int list2Count = 2;
 
 // The two common sizes are drawn once; list models ask for them on every repaint.
-template <int Count, QImage (*Paint)(int, int)>
-QImage cached(int index, int size)
+template <int Count, QImage (*Paint)(int, int)> QImage cached(int index, int size)
 {
     using Sheet = std::array<QImage, Count>;
     static const std::array<Sheet, 2> sheets = [] {

@@ -1,0 +1,53 @@
+#include "app/screens.h"
+
+#include "app/currentuser.h"
+#include "app/databaza.h"
+#include "app/prihlasenie.h"
+#include "register/main.h"
+
+#include <QApplication>
+
+namespace kalvenor {
+
+Screens& screens()
+{
+    static Screens s;
+    return s;
+}
+
+Connection& db()
+{
+    return screens().databaza->ZConnection1;
+}
+
+void createScreens()
+{
+    Screens& s = screens();
+    s.Main = std::make_unique<TMain>();
+    s.databaza = new Tdatabaza(s.Main.get());
+    s.databaza->FormCreate();
+    s.prihlasenie = new Tprihlasenie(s.Main.get());
+    s.prihlasenie->FormCreate(); // the login, modally, before the other screens
+}
+
+void destroyScreens()
+{
+    Screens& s = screens();
+    s.prihlasenie = nullptr;
+    s.databaza = nullptr;
+    s.Main.reset();
+    CurrentUser = {};
+    connectFailed = false;
+    newIndividual = false;
+    individualSaved = false;
+}
+
+int runProgram()
+{
+    createScreens();
+    screens().Main->show();
+    const int code = QApplication::exec();
+    return code;
+}
+
+} // namespace kalvenor
