@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <memory>
 #include <stdexcept>
@@ -16,9 +17,15 @@ namespace {
 
 std::unique_ptr<QSettings> open()
 {
-    auto s = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                         u"Kalvenor"_s, u"settings"_s);
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Kalvenor"_s,
+                                       u"settings"_s);
+#else
+    // The folder is looked up each time (QSettings would keep the first one it saw).
+    auto s = std::make_unique<QSettings>(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            u"/Kalvenor/settings.conf"_s,
+        QSettings::IniFormat);
     // Created readable by the user alone before anything is written; QSettings
     // replaces the file atomically and keeps the permissions it finds.
     const QString path = s->fileName();

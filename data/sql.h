@@ -17,12 +17,12 @@ struct Quoted {
     QString literal;
 };
 // Written in double quotes (the usual form).
-inline Quoted dq(QStringView value)
+inline Quoted dq(const QString& value)
 {
     return {quote(value, u'"')};
 }
 // Written in single quotes.
-inline Quoted sq(QStringView value)
+inline Quoted sq(const QString& value)
 {
     return {quote(value, u'\'')};
 }

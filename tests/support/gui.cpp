@@ -1,1 +1,114 @@
 #include "support/gui.h"
+
+#include "app/scramble.h"
+#include "app/screens.h"
+#include "app/settings.h"
+#include "app/ui.h"
+#include "data/cp1250.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor::test {
+
+ModalScript::ModalScript() : timer_(std::make_unique<QTimer>())
+{
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { poll(); });
+    timer_->start(20);
+}
+
+ModalScript::~ModalScript() = default;
+
+ModalScript& ModalScript::then(Step step)
+{
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
+void ModalScript::poll()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (w != current_ || (w && !w->isVisible()))
+        current_ = nullptr;
+    if (!w || w == current_ || !w->isVisible())
+        return;
+    current_ = w;
+    seen_.append(w->objectName());
+    if (steps_.empty())
+        return;
+    Step step = std::move(steps_.front());
+    steps_.erase(steps_.begin());
+    ++handled_;
+    step(w);
+}
+
+void useSettings(const QString& server, const QString& database, const QString& user,
+                 const QString& password)
+{
+    noSettings();
+    StoredSettings s;
+    s.server = server;
+    s.databaza = database;
+    s.meno = scramble::encrypt(cp1250::encode(user), scramble::kUserKey);
+    s.heslo = scramble::encrypt(cp1250::encode(password), scramble::kPasswordKey);
+    s.cp = false;
+    settings::write(s);
+}
+
+void useSettings(const TestDatabase& db)
+{
+    useSettings(db.server().serverText(), db.name(), db.account(), db.password());
+}
+
+void noSettings()
+{
+    static int n = 0;
+    const QString dir = scratchDir(u"config-%1"_s.arg(n++));
+    qputenv("XDG_CONFIG_HOME", dir.toLocal8Bit());
+    ui::testing::enable();
+    ui::testing::reset();
+}
+
+void typeAndEnter(QWidget* edit, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(edit))
+        e->clear();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QWidget* nextTabStop(QWidget* from)
+{
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(from->window()))
+            return w;
+    }
+    return nullptr;
+}
+
+int runProgramFor(ModalScript& script)
+{
+    // A program that hangs fails the test instead of the whole run.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the program did not end";
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+        QCoreApplication::exit(99);
+    });
+    watchdog.start(60000);
+    const int code = runProgram();
+    (void)script;
+    destroyScreens();
+    return code;
+}
+
+} // namespace kalvenor::test

@@ -1,1 +1,53 @@
 #pragma once
+
+#include "support/testserver.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace kalvenor::test {
+
+// Acts on modal dialogs as they come up, one step per dialog shown: the
+// program's own modal loops keep running, so a test scripts them ahead.
+class ModalScript {
+public:
+    using Step = std::function<void(QWidget*)>;
+    ModalScript();
+    ~ModalScript();
+    ModalScript& then(Step step);
+    int handled() const { return handled_; }
+    bool done() const { return steps_.empty(); }
+    // Every dialog that came up, by object name, in order.
+    const QStringList& seen() const { return seen_; }
+
+private:
+    void poll();
+    std::unique_ptr<QTimer> timer_;
+    std::vector<Step> steps_;
+    QWidget* current_ = nullptr;
+    int handled_ = 0;
+    QStringList seen_;
+};
+
+// Points the program's settings at a server (own configuration folder) and
+// makes message boxes and questions answerable.
+void useSettings(const QString& server, const QString& database, const QString& user,
+                 const QString& password);
+void useSettings(const TestDatabase& db);
+// No settings at all, as on a first start.
+void noSettings();
+
+// Types into a line edit and presses Enter there.
+void typeAndEnter(QWidget* edit, const QString& text);
+// The widget the Tab key moves to from this one.
+QWidget* nextTabStop(QWidget* from);
+// Runs the program until it ends; the script drives its dialogs.
+int runProgramFor(ModalScript& script);
+
+} // namespace kalvenor::test

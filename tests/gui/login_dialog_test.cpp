@@ -1,0 +1,185 @@
+#include "admin/password.h"
+#include "app/currentuser.h"
+#include "app/databaza.h"
+#include "app/prihlasenie.h"
+#include "app/screens.h"
+#include "app/ui.h"
+#include "data/query.h"
+#include "register/main.h"
+
+#include "support/gui.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kalvenor;
+using namespace kalvenor::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void addUser(TestDatabase& db, const QString& meno, const QString& heslo, bool sprava, bool data,
+             bool admin, bool uziv = false, bool tlac = false, int breeder = 3)
+{
+    Query q(db.admin());
+    q.add(Sql(u"insert into pristup(id_chovatel,nazov,meno,heslo,aktivny,admin,sprava,uziv,tlac,"
+              u"data) Values(")
+          << breeder << u"," << dq(u"Užívateľ "_s + meno) << u"," << dq(meno) << u","
+          << dq(password::hash(heslo)) << u",1," << int(admin) << u"," << int(sprava) << u","
+          << int(uziv) << u"," << int(tlac) << u"," << int(data) << u")");
+    q.exec();
+}
+
+// Types a login into the dialog the way a user does: Enter in the name, Enter in the password.
+void attempt(QWidget* dialog, const QString& meno, const QString& heslo)
+{
+    auto* d = static_cast<Tprihlasenie*>(dialog);
+    typeAndEnter(d->Edit1, meno);
+    EXPECT_TRUE(d->Edit2->hasFocus() || !d->isActiveWindow());
+    typeAndEnter(d->Edit2, heslo);
+}
+
+// Ends a program that got past the login.
+void quitWhenShown()
+{
+    QTimer::singleShot(200, [] {
+        if (screens().Main)
+            screens().Main->Koniec1->trigger();
+    });
+}
+
+} // namespace
+
+TEST(LoginDialog, ThreeFailuresCloseItAndTheProgramEnds)
+{
+    TestDatabase db;
+    addUser(db, u"janko"_s, u"Tajne123"_s, true, true, false);
+    useSettings(db);
+    int failedAfter[3] = {};
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* d = static_cast<Tprihlasenie*>(w);
+        EXPECT_EQ(d->Edit1->maxLength(), 20);
+        EXPECT_EQ(d->Edit2->maxLength(), 20);
+        EXPECT_EQ(d->Edit2->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(nextTabStop(d->Edit1), d->Edit2);
+        EXPECT_EQ(nextTabStop(d->Edit2), d->Button1);
+        // Enter in the name field only moves on.
+        typeAndEnter(d->Edit1, u"janko"_s);
+        EXPECT_TRUE(ui::testing::messages().isEmpty());
+        EXPECT_EQ(CurrentUser.failedLogins, 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(d->isVisible());
+            attempt(d, u"janko"_s, u"zle"_s);
+            failedAfter[i] = CurrentUser.failedLogins;
+            if (i < 2) { // texts stay as typed after a failure below the limit
+                EXPECT_EQ(d->Edit2->text(), u"zle"_s);
+            }
+        }
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(runProgramFor(script), 0);
+    EXPECT_EQ(failedAfter[0], 1);
+    EXPECT_EQ(failedAfter[2], 3);
+    EXPECT_EQ(ui::testing::messages(), QStringList(3, u"Nesprávne prihlásenie !"_s));
+    EXPECT_EQ(script.seen(), QStringList{u"prihlasenie"_s}); // connected: no settings dialog
+    EXPECT_EQ(db.scalar(u"select count(*) from log"_s), u"0"_s);
+}
+
+TEST(LoginDialog, TwoFailuresThenSuccessLogsIn)
+{
+    TestDatabase db;
+    addUser(db, u"janko"_s, u"Tajne123"_s, true, true, false, false, true, 7);
+    useSettings(db);
+    CurrentUserRecord during;
+    QString label;
+    int breeder = 0;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        attempt(w, u"janko"_s, u"TAJNE123"_s);
+        attempt(w, u"nikto"_s, u"Tajne123"_s);
+        EXPECT_EQ(CurrentUser.failedLogins, 2);
+        EXPECT_EQ(CurrentUser.userId, -1);
+        attempt(w, u"janko"_s, u"Tajne123"_s);
+        EXPECT_FALSE(w->isVisible());
+        during = CurrentUser;
+        label = screens().Main->Label10->text();
+        breeder = screens().Main->breederFilter;
+        quitWhenShown();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(during.loggedIn);
+    EXPECT_EQ(during.failedLogins, 0);
+    EXPECT_EQ(during.userName, u"Užívateľ janko"_s);
+    EXPECT_EQ(QString::number(during.userId), db.scalar(u"select id_uzivatel from pristup"_s));
+    EXPECT_TRUE(during.canPrint);
+    EXPECT_TRUE(during.canEditData);
+    EXPECT_FALSE(during.canManageUsers);
+    EXPECT_EQ(breeder, 7);
+    EXPECT_EQ(label, u"prihlásený  :  Užívateľ janko   "_s);
+    EXPECT_EQ(ui::testing::messages().size(), 2);
+    const QString akcia = db.scalar(u"select akcia from log"_s);
+    EXPECT_TRUE(akcia.startsWith(u"Prihlásenie užívateľa z počítača "_s)) << akcia.toStdString();
+    EXPECT_TRUE(akcia.contains(u" s IP adresou "_s));
+    EXPECT_TRUE(akcia.contains(u" lokálnym účtom "_s));
+}
+
+TEST(LoginDialog, RightsDecideTheMenus)
+{
+    struct Case {
+        bool sprava, data, admin;
+        bool settingsMenu, autoSex;
+    };
+    const Case cases[] = {
+        {true, true, false, true, true},   {true, false, false, true, false},
+        {false, true, false, false, true}, {false, false, true, false, false},
+        {true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        TestDatabase db;
+        addUser(db, u"u"_s, u"p"_s, c.sprava, c.data, c.admin);
+        useSettings(db);
+        bool settingsMenu = false, autoSex = false;
+        ModalScript script;
+        script.then([&](QWidget* w) {
+            attempt(w, u"u"_s, u"p"_s);
+            settingsMenu = screens().Main->Nastavenia1->menuAction()->isEnabled();
+            autoSex = screens().Main->Automatickprideleniepohlav1->isEnabled();
+            quitWhenShown();
+        });
+        runProgramFor(script);
+        EXPECT_EQ(settingsMenu, c.settingsMenu) << c.sprava << c.data << c.admin;
+        EXPECT_EQ(autoSex, c.autoSex) << c.sprava << c.data << c.admin;
+    }
+}
+
+TEST(LoginDialog, LostServerFailsOneAttemptAndTheNextWorks)
+{
+    PrivateServer server;
+    TestDatabase db(server.info());
+    addUser(db, u"janko"_s, u"Tajne123"_s, true, true, false);
+    useSettings(db);
+    bool loggedIn = false;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        server.stop();
+        server.start();
+        attempt(w, u"janko"_s, u"Tajne123"_s); // the connection was lost: an error
+        EXPECT_EQ(ui::testing::messages().size(), 1);
+        EXPECT_NE(ui::testing::messages().value(0), u"Nesprávne prihlásenie !"_s);
+        EXPECT_EQ(CurrentUser.failedLogins, 0);
+        EXPECT_TRUE(w->isVisible());
+        attempt(w, u"janko"_s, u"Tajne123"_s);
+        loggedIn = CurrentUser.loggedIn;
+        quitWhenShown();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(loggedIn);
+}

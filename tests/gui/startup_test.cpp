@@ -1,0 +1,135 @@
+#include "app/currentuser.h"
+#include "app/databaza.h"
+#include "app/prihlasenie.h"
+#include "app/scramble.h"
+#include "app/screens.h"
+#include "app/settings.h"
+#include "app/ui.h"
+#include "register/main.h"
+
+#include "support/gui.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kalvenor;
+using namespace kalvenor::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void expectLogin(QWidget* w)
+{
+    EXPECT_EQ(w->objectName(), u"prihlasenie"_s);
+    EXPECT_EQ(w->windowTitle(), u"Prihlásenie"_s);
+}
+
+} // namespace
+
+TEST(Startup, UnreachableServerShowsTheSettingsOnceAndEnds)
+{
+    useSettings(u"127.0.0.1:1"_s, u"kalvenor"_s, u"nikto"_s, u"x"_s);
+    ModalScript script;
+    script
+        .then([](QWidget* w) {
+            expectLogin(w);
+            EXPECT_TRUE(connectFailed);
+            w->close(); // the close box: nobody logged in
+        })
+        .then([](QWidget* w) {
+            ASSERT_EQ(w->objectName(), u"databaza"_s);
+            auto* d = static_cast<Tdatabaza*>(w);
+            EXPECT_EQ(d->Edit1->text(), u"127.0.0.1:1"_s);
+            EXPECT_EQ(d->Edit3->text(), u"nikto"_s);
+            EXPECT_FALSE(d->ZConnection1.isConnected());
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+    EXPECT_EQ(runProgramFor(script), 0);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.seen(), (QStringList{u"prihlasenie"_s, u"databaza"_s}));
+}
+
+TEST(Startup, ReachableServerWithoutLoginEndsWithoutTheSettings)
+{
+    TestDatabase db;
+    useSettings(db);
+    ModalScript script;
+    script.then([](QWidget* w) {
+        expectLogin(w);
+        EXPECT_FALSE(connectFailed);
+        EXPECT_TRUE(screens().databaza->ZConnection1.isConnected());
+        // Only the main window and the database screen exist during the login.
+        EXPECT_TRUE(screens().Main);
+        EXPECT_FALSE(screens().Main->isVisible());
+        w->close();
+    });
+    EXPECT_EQ(runProgramFor(script), 0);
+    EXPECT_EQ(script.seen(), QStringList{u"prihlasenie"_s});
+}
+
+TEST(Startup, FirstStartCreatesEmptySettingsAndTriesEmptyValues)
+{
+    noSettings();
+    bool failed = false;
+    ModalScript script;
+    script
+        .then([&](QWidget* w) {
+            failed = connectFailed;
+            w->close();
+        })
+        .then([](QWidget* w) {
+            auto* d = static_cast<Tdatabaza*>(w);
+            for (QLineEdit* e : {d->Edit1, d->Edit2, d->Edit3, d->Edit4})
+                EXPECT_TRUE(e->text().isEmpty());
+            EXPECT_FALSE(d->CheckBox2->isChecked());
+            d->BitBtn2->click();
+        });
+    runProgramFor(script);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(QFile::exists(settings::location()));
+    EXPECT_EQ(script.seen(), (QStringList{u"prihlasenie"_s, u"databaza"_s}));
+}
+
+TEST(DatabaseDialog, StoresOnUseReReadsOnShowAndIgnoresEnter)
+{
+    useSettings(u"127.0.0.1:1"_s, u"chov"_s, u"meno"_s, u"heslo"_s);
+    ModalScript script;
+    script.then([](QWidget* w) { w->close(); }).then([](QWidget* w) {
+        auto* d = static_cast<Tdatabaza*>(w);
+        // Tab order: the four edits, "Použiť", "Zrušiť", the check box.
+        QWidget* order[] = {d->Edit1,   d->Edit2,   d->Edit3,    d->Edit4,
+                            d->BitBtn1, d->BitBtn2, d->CheckBox2};
+        for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+            EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << i;
+        EXPECT_EQ(d->Edit4->echoMode(), QLineEdit::Password);
+        // Typed and not stored: gone the next time the dialog is shown.
+        d->Edit2->setText(u"zmena"_s);
+        QTest::keyClick(d->Edit2, Qt::Key_Return); // Enter presses nothing
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(ui::testing::messages().isEmpty());
+        d->hide();
+        d->show();
+        EXPECT_EQ(d->Edit2->text(), u"chov"_s);
+        // "Použiť" stores all five values and says they count from the next start.
+        d->Edit1->setText(u"db.example.sk:3307"_s);
+        d->Edit3->setText(u"užívateľ"_s);
+        d->Edit4->setText(u"heslo"_s);
+        d->CheckBox2->setChecked(true);
+        d->BitBtn1->click();
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(ui::testing::messages(),
+                  QStringList{u"Pre uplatnenie zmien musíte program znova spustiť."_s});
+    });
+    runProgramFor(script);
+    ASSERT_TRUE(script.done());
+    const StoredSettings s = settings::read();
+    EXPECT_EQ(s.server, u"db.example.sk:3307"_s);
+    EXPECT_EQ(Tdatabaza::Decrypt(s.meno, scramble::kUserKey), u"užívateľ"_s);
+    EXPECT_EQ(s.heslo, scramble::encrypt("heslo", scramble::kPasswordKey));
+    EXPECT_EQ(s.cp, std::optional<bool>(true));
+}
