@@ -3,6 +3,7 @@
 #include "app/currentuser.h"
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
+#include "register/jedinec.h"
 #include "register/main.h"
 
 #include <QApplication>
@@ -28,11 +29,14 @@ void createScreens()
     s.databaza->FormCreate();
     s.prihlasenie = new Tprihlasenie(s.Main.get());
     s.prihlasenie->FormCreate(); // the login, modally, before the other screens
+    s.jedinec = new Tjedinec(s.Main.get());
 }
 
 void destroyScreens()
 {
     Screens& s = screens();
+    s.hladaj_listview = nullptr;
+    s.jedinec = nullptr;
     s.prihlasenie = nullptr;
     s.databaza = nullptr;
     s.Main.reset();

@@ -8,6 +8,8 @@ class Connection;
 class TMain;
 class Tdatabaza;
 class Tprihlasenie;
+class Tjedinec;
+class THladaj_listview;
 
 // Every screen of the program, created once in a fixed order and reused.
 // The main window owns the others (they are its child windows).
@@ -15,6 +17,8 @@ struct Screens {
     std::unique_ptr<TMain> Main;
     Tdatabaza* databaza = nullptr;
     Tprihlasenie* prihlasenie = nullptr;
+    Tjedinec* jedinec = nullptr;
+    THladaj_listview* hladaj_listview = nullptr;
 };
 
 Screens& screens();

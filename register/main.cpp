@@ -230,6 +230,16 @@ void TMain::nacitaj()
     ListView1->setFocus();
 }
 
+std::optional<int> TMain::selectedId() const
+{
+    return std::nullopt;
+}
+
+QString TMain::selectedNumber() const
+{
+    return {};
+}
+
 void TMain::Databaza1Click()
 {
     screens().databaza->exec();

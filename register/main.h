@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -32,6 +33,9 @@ public:
 
     // (Re)loads the list with the current filters.
     void nacitaj();
+    // The selected row's id_jedinec and number (its first sub-item); none without a selection.
+    std::optional<int> selectedId() const;
+    QString selectedNumber() const;
 
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
     QPushButton* BitBtn4;

@@ -1,0 +1,7 @@
+#include "register/jedinec.h"
+
+namespace kalvenor {
+
+Tjedinec::Tjedinec(QWidget* parent) : QDialog(parent) {}
+
+} // namespace kalvenor
