@@ -3,6 +3,7 @@
 #include "app/currentuser.h"
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
+#include "register/hladajlistview.h"
 #include "register/jedinec.h"
 #include "register/main.h"
 
@@ -30,6 +31,7 @@ void createScreens()
     s.prihlasenie = new Tprihlasenie(s.Main.get());
     s.prihlasenie->FormCreate(); // the login, modally, before the other screens
     s.jedinec = new Tjedinec(s.Main.get());
+    s.hladaj_listview = new THladaj_listview(s.Main.get());
 }
 
 void destroyScreens()

@@ -5,7 +5,14 @@
 #include "app/rights.h"
 #include "app/screens.h"
 #include "app/ui.h"
+#include "data/query.h"
+#include "register/hladajlistview.h"
+#include "register/jedinec.h"
+#include "register/listmodel.h"
 #include "resources/icons.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,7 +114,20 @@ TMain::TMain()
     ListView1->setTabKeyNavigation(false);
     ListView1->setFocusPolicy(Qt::ClickFocus);
     ListView1->verticalHeader()->hide();
+    ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height() + 6);
     ListView1->horizontalHeader()->setHighlightSections(false);
+    ListView1->horizontalHeader()->setSectionsClickable(true);
+    ListView1->horizontalHeader()->setStretchLastSection(false);
+    ListView1->setWordWrap(false);
+    ListView1->setIconSize(QSize(16, 16));
+    model = new IndividualListModel(this);
+    model->setRowIcons(icons::imageList2(0), icons::imageList2(1));
+    ListView1->setModel(model);
+    ListView1->horizontalHeader()->resizeSection(0, 24);
+    for (int c = 1; c < IndividualListModel::kColumns; ++c)
+        ListView1->horizontalHeader()->resizeSection(c, 100);
+    ListView1->installEventFilter(this);
     Gauge1 = new QProgressBar(central);
     Gauge1->setObjectName(u"Gauge1"_s);
     Gauge1->setTextVisible(false);
@@ -186,6 +206,23 @@ bool TMain::event(QEvent* e)
     return handled;
 }
 
+bool TMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && watched != this && watched->isWidgetType()) {
+        const auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && !qobject_cast<const QMessageBox*>(w))
+            otherWindowSinceFailure_ = true;
+    }
+    if (watched == ListView1 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui::guard([this] { ListView1DblClick(); });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
 void TMain::FormActivate()
 {
     if (!CurrentUser.loggedIn) {
@@ -193,11 +230,37 @@ void TMain::FormActivate()
         return;
     }
     if (!listLoaded) {
-        BitBtn4->setText(u"Hľadaj - Číslo"_s);
+        if (loadFailed_ && !otherWindowSinceFailure_)
+            return;
+        loadFailed_ = true; // until the load below has finished
+        otherWindowSinceFailure_ = false;
+        BitBtn4->setText(u"Hľadaj - "_s + IndividualListModel::caption(searchColumn));
         enableBySelection();
+        fillBreeders();
         nacitaj();
+        loadFailed_ = false;
     }
     ListView1->setFocus();
+}
+
+void TMain::fillBreeders()
+{
+    Query q(db());
+    q.add(u"select id_chovatel, Concat(nazov,\", \",adresa) as nazov from chovatelia where "
+          u"id_chovatel > 0");
+    q.open();
+    chovatel->clear();
+    chovatel->addItem(u"*** Bez rozdielu"_s, -2);
+    chovatel->addItem(u"*** Neudaný chovateľ"_s, -1);
+    for (; !q.eof(); q.next())
+        chovatel->addItem(q.text(u"nazov"), int(q.integer(u"id_chovatel")));
+    // The last entry of the user's breeder; none when no entry matches.
+    int selected = -1;
+    for (int i = 0; i < chovatel->count(); ++i) {
+        if (chovatel->itemData(i).toInt() == breederFilter)
+            selected = i;
+    }
+    chovatel->setCurrentIndex(selected);
 }
 
 void TMain::exitPath()
@@ -226,18 +289,150 @@ void TMain::enableBySelection()
 
 void TMain::nacitaj()
 {
+    sortColumn = 0;
+    model->setSortColumn(0);
+    model->clear();
+
+    ListFilter filter;
+    filter.statusFilter = statusFilter;
+    const int entry = chovatel->currentIndex();
+    if (entry >= 0 && chovatel->itemData(entry).toInt() != -2)
+        filter.breeder = chovatel->itemData(entry).toInt();
+
+    Connection& c = db();
+    Gauge1->setMaximum(std::max(1, listload::count(c, filter)));
+    listload::refreshPhotoFlags(c);
+    Gauge1->setValue(0);
+    Gauge1->show();
+    for (int col = 1; col < IndividualListModel::kColumns; ++col)
+        ListView1->horizontalHeader()->resizeSection(col, 100);
+    std::vector<ListRow> rows =
+        listload::rows(c, filter, [this](qsizetype n) { Gauge1->setValue(int(n)); });
+    model->setRows(std::move(rows));
+    fitColumns();
+    Gauge1->setValue(0);
+    Gauge1->hide();
+
     listLoaded = true;
     ListView1->setFocus();
 }
 
+void TMain::fitColumns()
+{
+    // Measures the longest texts of each column, not every cell.
+    const QFontMetrics fm = ListView1->fontMetrics();
+    const QFontMetrics header = ListView1->horizontalHeader()->fontMetrics();
+    for (int col = 1; col < IndividualListModel::kColumns; ++col) {
+        qsizetype longest = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            longest = std::max(longest, model->row(r).cells[std::size_t(col - 1)].size());
+        int width = header.horizontalAdvance(IndividualListModel::caption(col)) + 24;
+        int measured = 0;
+        for (int r = 0; r < model->rowCount() && measured < 64; ++r) {
+            const QString& text = model->row(r).cells[std::size_t(col - 1)];
+            if (text.size() + 3 >= longest) {
+                width = std::max(width, fm.horizontalAdvance(text) + 16);
+                ++measured;
+            }
+        }
+        ListView1->horizontalHeader()->resizeSection(col, width);
+    }
+}
+
+void TMain::radioClick()
+{
+    if (RadioButton1->isChecked())
+        statusFilter = u" and akt = 1 "_s;
+    else if (RadioButton2->isChecked())
+        statusFilter = u" and akt = 0 "_s;
+    else
+        statusFilter.clear();
+    nacitaj();
+}
+
+void TMain::chovatelChange(int index)
+{
+    breederFilter = chovatel->itemData(index).toInt();
+    nacitaj();
+}
+
+void TMain::enableByContents()
+{
+    const bool any = model->rowCount() > 0;
+    Button5->setEnabled(any);
+    BitBtn4->setEnabled(any);
+}
+
+void TMain::ListView1ColumnClick(int column)
+{
+    sortColumn = column;
+    model->setSortColumn(column);
+    model->sortBy(column, sortDescending[std::size_t(column)], listCollator());
+    sortDescending[std::size_t(column)] = !sortDescending[std::size_t(column)];
+    searchColumn = column;
+    BitBtn4->setText(u"Hľadaj - "_s + IndividualListModel::caption(column));
+}
+
+void TMain::ListView1DblClick()
+{
+    if (selectedId() && Button2->isEnabled())
+        Button2Click();
+}
+
+void TMain::openEditor(bool isNew)
+{
+    newIndividual = isNew;
+    individualSaved = false;
+    screens().jedinec->exec();
+    if (individualSaved)
+        nacitaj();
+}
+
+void TMain::Button1Click()
+{
+    openEditor(true);
+}
+
+void TMain::Button2Click()
+{
+    if (!selectedId())
+        return;
+    openEditor(false);
+}
+
+void TMain::Button4Click()
+{
+    const std::optional<int> id = selectedId();
+    if (!id)
+        return;
+    const QString number = selectedNumber();
+    if (!ui::ask(u"potvrdenie"_s, u"Chcete odstrániť jedinca "_s + number + u" z databázy ?"_s,
+                 false))
+        return;
+    Query q(db());
+    q.add(Sql(u"delete from kalvenor where id_jedinec = ") << *id);
+    q.exec();
+    screens().databaza->zapis(u"Vymazanie jedinca "_s + number);
+    nacitaj();
+}
+
+void TMain::BitBtn4Click()
+{
+    screens().hladaj_listview->hladaj(ListView1, searchColumn);
+}
+
 std::optional<int> TMain::selectedId() const
 {
-    return std::nullopt;
+    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return model->row(rows.first().row()).id;
 }
 
 QString TMain::selectedNumber() const
 {
-    return {};
+    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : model->row(rows.first().row()).cells[0];
 }
 
 void TMain::Databaza1Click()

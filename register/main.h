@@ -16,6 +16,8 @@ class QTableView;
 
 namespace kalvenor {
 
+class IndividualListModel;
+
 // The main window: the register list and every command.
 class TMain : public QMainWindow {
     Q_OBJECT
@@ -47,21 +49,42 @@ public:
     QPushButton* Button5;
     QPushButton *Button1, *Button2, *foto1, *Button4, *BitBtn1, *BitBtn3, *Button3, *BitBtn2;
 
+    IndividualListModel* model;
+
     QMenu *Ciselniky1, *Nastavenia1;
     QAction *Chovatelia1, *Uzivatelia1;
     QAction *Databaza1, *Zostavy1, *Automatickprideleniepohlav1, *Webdesign1;
     QAction *Oprograme1, *Koniec1;
 
+    // Commands, also for the quick search and the tests.
+    void Button1Click();
+    void Button2Click();
+    void Button4Click();
+    void BitBtn4Click();
+    void ListView1DblClick();
+    void ListView1ColumnClick(int column);
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormActivate();
     void exitPath();
     void enableBySelection();
+    void enableByContents();
+    void fillBreeders();
+    void radioClick();
+    void chovatelChange(int index);
+    void fitColumns();
+    void openEditor(bool isNew);
     void Databaza1Click();
 
     bool exitPathTaken_ = false;
+    // A failed first load is tried again only after another window of the
+    // program was active, never right after its own error message.
+    bool loadFailed_ = false;
+    bool otherWindowSinceFailure_ = false;
 };
 
 } // namespace kalvenor

@@ -1,0 +1,233 @@
+#include "register/listmodel.h"
+
+#include "data/connection.h"
+#include "data/query.h"
+
+#include <algorithm>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor {
+
+namespace listload {
+
+int count(Connection& c, const ListFilter& f)
+{
+    Query q(c);
+    q.add(u"select count(id_jedinec) from kalvenor");
+    if (f.breeder)
+        q.add(Sql(u" where id_chovatel = ") << *f.breeder);
+    q.add(u" limit 1");
+    q.open();
+    return int(q.integer(0));
+}
+
+void refreshPhotoFlags(Connection& c)
+{
+    Query q(c);
+    q.add(u"update kalvenor set fotka = 0 where foto is NULL ");
+    q.exec();
+    q.clear();
+    q.add(u"update kalvenor set fotka = 1 where foto is not NULL ");
+    q.exec();
+}
+
+std::vector<ListRow> rows(Connection& c, const ListFilter& f,
+                          const std::function<void(qsizetype)>& progress)
+{
+    Query q(c);
+    q.add(u"select id_jedinec,cislo,rasa,meno,farba,chovatel,fotka from view_kalvenor where 1");
+    if (f.breeder)
+        q.add(Sql(u" and id_chovatel = ") << *f.breeder);
+    if (!f.statusFilter.isEmpty())
+        q.add(Sql::trusted(f.statusFilter));
+    q.add(u" order by cislo");
+    q.open();
+
+    const int id = q.index(u"id_jedinec"), fotka = q.index(u"fotka");
+    const std::array<int, 5> text = {q.index(u"cislo"), q.index(u"meno"), q.index(u"rasa"),
+                                     q.index(u"farba"), q.index(u"chovatel")};
+    std::vector<ListRow> out;
+    out.reserve(std::size_t(q.rowCount()));
+    const qsizetype step = std::max<qsizetype>(1, q.rowCount() / 100);
+    for (qsizetype n = 0; !q.eof(); q.next(), ++n) {
+        ListRow r;
+        r.id = int(q.integer(id));
+        r.fotka = int(q.integer(fotka));
+        for (std::size_t i = 0; i < text.size(); ++i)
+            r.cells[i] = q.text(text[i]);
+        out.push_back(std::move(r));
+        if (progress && (n + 1) % step == 0)
+            progress(n + 1);
+    }
+    return out;
+}
+
+} // namespace listload
+
+QCollator listCollator(const QLocale& locale)
+{
+    const bool neutral = locale.language() == QLocale::C || locale.name() == u"C"_s;
+    QCollator c(neutral ? QLocale(QLocale::Slovak, QLocale::Slovakia) : locale);
+    c.setCaseSensitivity(Qt::CaseSensitive);
+    c.setNumericMode(false);
+    return c;
+}
+
+QString foldAsciiCase(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar& ch : out) {
+        if (ch >= u'A' && ch <= u'Z')
+            ch = QChar(ch.unicode() + 32);
+    }
+    return out;
+}
+
+IndividualListModel::IndividualListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void IndividualListModel::setRows(std::vector<ListRow> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void IndividualListModel::clear()
+{
+    setRows({});
+}
+
+void IndividualListModel::setRowIcons(QVariant none, QVariant photo)
+{
+    icons_ = {std::move(none), std::move(photo)};
+}
+
+void IndividualListModel::setSortColumn(int column)
+{
+    if (column == sortColumn_)
+        return;
+    sortColumn_ = column;
+    if (!rows_.empty())
+        Q_EMIT dataChanged(index(0, 1), index(rowCount() - 1, kColumns - 1), {Qt::ForegroundRole});
+}
+
+QString IndividualListModel::cell(int r, int column) const
+{
+    if (column <= 0 || column >= kColumns)
+        return {};
+    return rows_[std::size_t(r)].cells[std::size_t(column - 1)];
+}
+
+void IndividualListModel::sortBy(int column, bool descending, const QCollator& collator)
+{
+    if (column <= 0 || column >= kColumns || rows_.size() < 2)
+        return;
+    const auto c = std::size_t(column - 1);
+    // Sort keys once per row instead of collating every comparison.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(rows_.size());
+    for (const ListRow& r : rows_)
+        keys.push_back(collator.sortKey(r.cells[c]));
+    std::vector<std::size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int cmp = keys[a].compare(keys[b]);
+        return descending ? cmp > 0 : cmp < 0;
+    });
+    std::vector<ListRow> sorted;
+    sorted.reserve(rows_.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(rows_[i]));
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::size_t> where(rows_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        where[order[i]] = i;
+    rows_ = std::move(sorted);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before)
+        after.append(index(int(where[std::size_t(i.row())]), i.column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int IndividualListModel::findPrefix(int column, QStringView text) const
+{
+    const QString wanted = foldAsciiCase(text);
+    const qsizetype n = wanted.size();
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (column <= 0 || column >= kColumns) {
+            if (n == 0)
+                return int(r); // row captions are empty
+            continue;
+        }
+        const QString& cellText = rows_[r].cells[std::size_t(column - 1)];
+        const QStringView head = QStringView(cellText).left(n);
+        if (head.size() != n)
+            continue;
+        bool match = true;
+        for (qsizetype i = 0; i < n && match; ++i) {
+            QChar ch = head[i];
+            if (ch >= u'A' && ch <= u'Z')
+                ch = QChar(ch.unicode() + 32);
+            match = ch == wanted[i];
+        }
+        if (match)
+            return int(r);
+    }
+    return -1;
+}
+
+int IndividualListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int IndividualListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant IndividualListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const ListRow& r = rows_[std::size_t(index.row())];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return column == 0 ? QVariant() : QVariant(r.cells[std::size_t(column - 1)]);
+    case Qt::DecorationRole:
+        if (column == 0 && (r.fotka == 0 || r.fotka == 1))
+            return icons_[std::size_t(r.fotka)];
+        return {};
+    case Qt::ForegroundRole:
+        if (column == 0)
+            return {};
+        return column == sortColumn_ ? QColor(0, 0, 128) : QColor(Qt::black);
+    case IdRole:
+        return r.id;
+    default:
+        return {};
+    }
+}
+
+QString IndividualListModel::caption(int column)
+{
+    static const std::array<QString, kColumns> captions = {QString(), u"Číslo"_s, u"Meno"_s,
+                                                           u"Rasa"_s, u"Farba"_s, u"Chovateľ"_s};
+    return column >= 0 && column < kColumns ? captions[std::size_t(column)] : QString();
+}
+
+QVariant IndividualListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return caption(section);
+    return {};
+}
+
+} // namespace kalvenor
