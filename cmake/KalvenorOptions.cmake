@@ -19,7 +19,8 @@ if(MSVC)
 else()
   target_compile_options(kalvenor_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-    -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+    -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough
+    -Wno-missing-field-initializers)
   if(KALVENOR_WERROR)
     target_compile_options(kalvenor_options INTERFACE -Werror)
   endif()

@@ -190,6 +190,26 @@ TMain::TMain()
     connect(Databaza1, &QAction::triggered, this,
             [this] { ui::guard([this] { Databaza1Click(); }); });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
+    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3}) {
+        // clicked, not toggled: a click on the checked button reloads too.
+        connect(r, &QRadioButton::clicked, this, [this] { ui::guard([this] { radioClick(); }); });
+    }
+    // activated: only the user's choice loads; filling and selecting in code does not.
+    connect(chovatel, &QComboBox::activated, this,
+            [this](int index) { ui::guard([this, index] { chovatelChange(index); }); });
+    ui::onClick(Button1, this, &TMain::Button1Click);
+    ui::onClick(Button2, this, &TMain::Button2Click);
+    ui::onClick(Button4, this, &TMain::Button4Click);
+    ui::onClick(BitBtn4, this, &TMain::BitBtn4Click);
+    connect(ListView1, &QTableView::doubleClicked, this,
+            [this] { ui::guard([this] { ListView1DblClick(); }); });
+    connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { ui::guard([this, c] { ListView1ColumnClick(c); }); });
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { enableBySelection(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { enableByContents(); });
+    enableByContents();
+    qApp->installEventFilter(this);
 
     resize(733, 443 + menuBar()->sizeHint().height());
     if (const QScreen* s = screen())

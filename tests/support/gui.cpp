@@ -1,10 +1,13 @@
 #include "support/gui.h"
 
+#include "app/currentuser.h"
+#include "app/prihlasenie.h"
 #include "app/scramble.h"
 #include "app/screens.h"
 #include "app/settings.h"
 #include "app/ui.h"
 #include "data/cp1250.h"
+#include "register/main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,6 +94,35 @@ QWidget* nextTabStop(QWidget* from)
             return w;
     }
     return nullptr;
+}
+
+void attemptLogin(QWidget* dialog, const QString& meno, const QString& heslo)
+{
+    auto* d = static_cast<Tprihlasenie*>(dialog);
+    typeAndEnter(d->Edit1, meno);
+    typeAndEnter(d->Edit2, heslo);
+}
+
+void loginAndRun(ModalScript& script, const QString& meno, const QString& heslo,
+                 std::function<void()> body)
+{
+    script.then([meno, heslo, body](QWidget* w) {
+        attemptLogin(w, meno, heslo);
+        ASSERT_TRUE(CurrentUser.loggedIn) << "login failed for " << meno.toStdString();
+        auto* poll = new QTimer;
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [poll, body] {
+            TMain* main = screens().Main.get();
+            if (!main || !main->listLoaded)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            body();
+            if (screens().Main)
+                screens().Main->close();
+        });
+        poll->start();
+    });
 }
 
 int runProgramFor(ModalScript& script)

@@ -47,6 +47,12 @@ void noSettings();
 void typeAndEnter(QWidget* edit, const QString& text);
 // The widget the Tab key moves to from this one.
 QWidget* nextTabStop(QWidget* from);
+// Types a login into the login dialog: Enter in the name, Enter in the password.
+void attemptLogin(QWidget* dialog, const QString& meno, const QString& heslo);
+// Logs in through the dialog, waits for the main window's first load, runs
+// the body on it and ends the program.
+void loginAndRun(ModalScript& script, const QString& meno, const QString& heslo,
+                 std::function<void()> body);
 // Runs the program until it ends; the script drives its dialogs.
 int runProgramFor(ModalScript& script);
 

@@ -1,0 +1,343 @@
+#include "app/currentuser.h"
+#include "app/screens.h"
+#include "app/ui.h"
+#include "register/hladajlistview.h"
+#include "register/listmodel.h"
+#include "register/main.h"
+
+#include "support/fixtures.h"
+#include "support/gui.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kalvenor;
+using namespace kalvenor::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TMain& mainWindow()
+{
+    return *screens().Main;
+}
+
+QStringList numbers()
+{
+    QStringList out;
+    const auto* m = mainWindow().model;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->cell(r, 1);
+    return out;
+}
+
+QSet<QString> numberSet()
+{
+    const QStringList n = numbers();
+    return QSet<QString>(n.begin(), n.end());
+}
+
+void clickHeader(int column)
+{
+    QHeaderView* h = mainWindow().ListView1->horizontalHeader();
+    const int x = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+}
+
+void selectRow(int row)
+{
+    QTableView* v = mainWindow().ListView1;
+    v->selectionModel()->setCurrentIndex(
+        v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void chooseBreeder(const QString& caption)
+{
+    QComboBox* c = mainWindow().chovatel;
+    const int i = c->findText(caption);
+    ASSERT_GE(i, 0) << caption.toStdString();
+    c->setCurrentIndex(i);
+    Q_EMIT c->activated(i);
+}
+
+QColor colourOf(int row, int column)
+{
+    return mainWindow()
+        .model->data(mainWindow().model->index(row, column), Qt::ForegroundRole)
+        .value<QColor>();
+}
+
+// Two breeders with active and inactive animals, animals without a breeder,
+// and one whose breeder no longer exists.
+void fillRegister(TestDatabase& db)
+{
+    const int alfa = addBreeder(db, u"Alfa"_s, u"Nitra"_s);
+    const int beta = addBreeder(db, u"Beta O'Neill"_s, u"Žilina"_s);
+    addIndividual(db, {u"A1"_s, u"Ab"_s, alfa, 1});
+    addIndividual(db, {u"A2"_s, u"Ac"_s, alfa, 0});
+    addIndividual(db, {u"B1"_s, u"Bb"_s, beta, 1});
+    addIndividual(db, {u"N1"_s, u"Nb"_s, -1, 1});
+    addIndividual(db, {u"N2"_s, u"Nc"_s, -1, 0});
+    addIndividual(db, {u"X1"_s, u"Xb"_s, 99, 1});
+}
+
+} // namespace
+
+TEST(MainList, FilterMatrix)
+{
+    TestDatabase db;
+    fillRegister(db);
+    addUser(db, {.meno = u"u"_s, .breeder = 0, .data = true});
+    useSettings(db);
+    struct Case {
+        int radio; // 1 Aktívni, 2 Neaktívni, 3 Všetky
+        QString breeder;
+        QSet<QString> rows;
+    };
+    const Case cases[] = {
+        {1, u"Alfa, Nitra"_s, {u"A1"_s}},
+        {2, u"Alfa, Nitra"_s, {u"A2"_s}},
+        {3, u"Alfa, Nitra"_s, {u"A1"_s, u"A2"_s}},
+        {1, u"*** Bez rozdielu"_s, {u"A1"_s, u"B1"_s, u"N1"_s, u"X1"_s}},
+        {2, u"*** Bez rozdielu"_s, {u"A2"_s, u"N2"_s}},
+        {3, u"*** Bez rozdielu"_s, {u"A1"_s, u"A2"_s, u"B1"_s, u"N1"_s, u"N2"_s, u"X1"_s}},
+        {1, u"*** Neudaný chovateľ"_s, {u"N1"_s}},
+        {2, u"*** Neudaný chovateľ"_s, {u"N2"_s}},
+        {3, u"*** Neudaný chovateľ"_s, {u"N1"_s, u"N2"_s}},
+        {3, u"Beta O'Neill, Žilina"_s, {u"B1"_s}},
+    };
+    ModalScript script;
+    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+        TMain& m = mainWindow();
+        // Breeder 0 matches no entry: nothing selected, every active animal shown.
+        EXPECT_EQ(m.chovatel->currentIndex(), -1);
+        EXPECT_TRUE(m.chovatel->currentText().isEmpty());
+        EXPECT_EQ(m.chovatel->count(), 4);
+        EXPECT_EQ(numberSet(), (QSet<QString>{u"A1"_s, u"B1"_s, u"N1"_s, u"X1"_s}));
+        EXPECT_EQ(numbers(), (QStringList{u"A1"_s, u"B1"_s, u"N1"_s, u"X1"_s})); // by number
+        for (const Case& c : cases) {
+            chooseBreeder(c.breeder);
+            QRadioButton* r = c.radio == 1   ? m.RadioButton1
+                              : c.radio == 2 ? m.RadioButton2
+                                             : m.RadioButton3;
+            QTest::mouseClick(r, Qt::LeftButton);
+            EXPECT_EQ(numberSet(), c.rows) << c.radio << " " << c.breeder.toStdString() << " "
+                                           << ui::testing::messages().join(u'|').toStdString();
+        }
+        // A click on the checked button reloads too.
+        addIndividual(db, {u"B2"_s, u"Bc"_s, 2, 1});
+        QTest::mouseClick(m.RadioButton3, Qt::LeftButton);
+        EXPECT_TRUE(numberSet().contains(u"B2"_s));
+    });
+    runProgramFor(script);
+}
+
+TEST(MainList, UsersWithoutBreederStartOnTheirEntry)
+{
+    TestDatabase db;
+    fillRegister(db);
+    addUser(db, {.meno = u"u"_s, .breeder = -1, .data = true});
+    useSettings(db);
+    ModalScript script;
+    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+        EXPECT_EQ(mainWindow().chovatel->currentText(), u"*** Neudaný chovateľ"_s);
+        EXPECT_EQ(numbers(), QStringList{u"N1"_s});
+        EXPECT_EQ(mainWindow().BitBtn4->text(), u"Hľadaj - Číslo"_s);
+    });
+    runProgramFor(script);
+}
+
+TEST(MainList, SortingByHeadingClicks)
+{
+    TestDatabase db;
+    const QStringList order = {u"1"_s, u"2"_s, u"10"_s, u"9"_s};
+    const QStringList names = {u"Čert"_s, u"alfa"_s, u"Alfa"_s, u"Beta"_s};
+    for (int i = 0; i < order.size(); ++i)
+        addIndividual(db, {order[i], names[i]});
+    addUser(db, {.meno = u"u"_s, .data = true});
+    useSettings(db);
+    ModalScript script;
+    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+        TMain& m = mainWindow();
+        chooseBreeder(u"*** Bez rozdielu"_s);
+        EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s})); // server order
+        clickHeader(1);
+        EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
+        EXPECT_EQ(colourOf(0, 1), QColor(0, 0, 128));
+        EXPECT_EQ(colourOf(0, 2), QColor(Qt::black));
+        clickHeader(1);
+        EXPECT_EQ(numbers(), (QStringList{u"9"_s, u"2"_s, u"10"_s, u"1"_s}));
+        // "Meno" twice, then "Číslo": each column keeps its own direction.
+        clickHeader(2);
+        EXPECT_EQ(numbers(),
+                  (QStringList{u"10"_s, u"2"_s, u"9"_s, u"1"_s})); // Alfa alfa Beta Čert? see below
+        clickHeader(2);
+        clickHeader(1);
+        EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
+        EXPECT_EQ(m.searchColumn, 1);
+        EXPECT_EQ(m.BitBtn4->text(), u"Hľadaj - Číslo"_s);
+        clickHeader(2);
+        EXPECT_EQ(m.BitBtn4->text(), u"Hľadaj - Meno"_s);
+        EXPECT_EQ(colourOf(0, 2), QColor(0, 0, 128));
+        // A reload restores the query's order and black text; directions are kept.
+        QTest::mouseClick(m.RadioButton1, Qt::LeftButton);
+        EXPECT_EQ(m.sortColumn, 0);
+        EXPECT_EQ(colourOf(0, 2), QColor(Qt::black));
+        EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
+        clickHeader(0);
+        EXPECT_EQ(m.BitBtn4->text(), u"Hľadaj - "_s);
+    });
+    runProgramFor(script);
+}
+
+TEST(MainList, CommandsFollowRightsAndSelection)
+{
+    struct Case {
+        bool data, tlac;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        TestDatabase db;
+        addIndividual(db, {u"1"_s, u"a"_s});
+        addUser(db, {.meno = u"u"_s, .data = c.data, .tlac = c.tlac});
+        useSettings(db);
+        ModalScript script;
+        loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+            TMain& m = mainWindow();
+            chooseBreeder(u"*** Bez rozdielu"_s);
+            EXPECT_EQ(m.Button1->isEnabled(), c.data);
+            EXPECT_FALSE(m.Button2->isEnabled());
+            EXPECT_FALSE(m.BitBtn1->isEnabled());
+            EXPECT_TRUE(m.Button5->isEnabled());
+            EXPECT_TRUE(m.BitBtn4->isEnabled());
+            selectRow(0);
+            for (QPushButton* b : {m.Button1, m.Button2, m.foto1, m.Button4})
+                EXPECT_EQ(b->isEnabled(), c.data) << b->objectName().toStdString();
+            for (QPushButton* b : {m.BitBtn1, m.BitBtn3, m.Button3, m.BitBtn2})
+                EXPECT_EQ(b->isEnabled(), c.tlac) << b->objectName().toStdString();
+            if (!c.data) {
+                // Neither a double click nor Enter opens the editor.
+                const QRect cell = m.ListView1->visualRect(m.model->index(0, 1));
+                QTest::mouseDClick(m.ListView1->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::keyClick(m.ListView1, Qt::Key_Return);
+            }
+        });
+        runProgramFor(script);
+        EXPECT_EQ(script.seen(), QStringList{u"prihlasenie"_s}) << c.data;
+    }
+}
+
+TEST(MainList, DeleteAsksAndAudits)
+{
+    TestDatabase db;
+    addIndividual(db, {u"SK-7"_s, u"a"_s});
+    addIndividual(db, {u"SK-8"_s, u"b"_s});
+    addUser(db, {.meno = u"u"_s, .data = true});
+    useSettings(db);
+    ModalScript script;
+    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+        TMain& m = mainWindow();
+        chooseBreeder(u"*** Bez rozdielu"_s);
+        selectRow(0);
+        ui::testing::answer(false);
+        m.Button4->click();
+        ASSERT_EQ(ui::testing::questions().size(), 1);
+        EXPECT_EQ(ui::testing::questions()[0].title, u"potvrdenie"_s);
+        EXPECT_EQ(ui::testing::questions()[0].text,
+                  u"Chcete odstrániť jedinca SK-7 z databázy ?"_s);
+        EXPECT_FALSE(ui::testing::questions()[0].withIcon);
+        EXPECT_EQ(db.scalar(u"select count(*) from kalvenor"_s), u"2"_s);
+        EXPECT_EQ(db.scalar(u"select count(*) from log where akcia like 'Vymazanie%'"_s), u"0"_s);
+
+        ui::testing::answer(true);
+        m.Button4->click();
+        EXPECT_EQ(db.scalar(u"select group_concat(cislo) from kalvenor"_s), u"SK-8"_s);
+        EXPECT_EQ(db.scalar(u"select akcia from log where akcia like 'Vymazanie%'"_s),
+                  u"Vymazanie jedinca SK-7"_s);
+        EXPECT_EQ(numbers(), QStringList{u"SK-8"_s});
+        EXPECT_FALSE(m.selectedId().has_value());
+    });
+    runProgramFor(script);
+}
+
+TEST(MainList, QuickSearchPopup)
+{
+    TestDatabase db;
+    for (const QString& n : {u"101"_s, u"1020"_s, u"205"_s})
+        addIndividual(db, {n, u"x"_s});
+    addUser(db, {.meno = u"u"_s, .data = false});
+    useSettings(db);
+    ModalScript script;
+    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+        TMain& m = mainWindow();
+        chooseBreeder(u"*** Bez rozdielu"_s);
+        THladaj_listview* h = screens().hladaj_listview;
+        m.BitBtn4->click();
+        EXPECT_TRUE(h->isVisible());
+        EXPECT_EQ(h->windowTitle(), u"Číslo"_s);
+        EXPECT_EQ(h->Edit1->maxLength(), 20);
+        struct Step {
+            QString typed;
+            QString selected;
+        };
+        const Step steps[] = {{u"1"_s, u"101"_s}, {u"0"_s, u"101"_s}, {u"2"_s, u"1020"_s}};
+        for (const Step& s : steps) {
+            QTest::keyClicks(h->Edit1, s.typed);
+            EXPECT_EQ(m.selectedNumber(), s.selected) << h->Edit1->text().toStdString();
+        }
+        h->Edit1->setText(u"2"_s);
+        EXPECT_EQ(m.selectedNumber(), u"205"_s);
+        h->Edit1->setText(u"3"_s);
+        EXPECT_EQ(m.selectedNumber(), u"205"_s); // no match: selection stays
+        h->Edit1->clear();
+        EXPECT_EQ(m.selectedNumber(), u"101"_s); // empty text: the first row
+        QTest::keyClick(h->Edit1, Qt::Key_Escape);
+        EXPECT_FALSE(h->isVisible());
+        // Opening again empties the field; Enter hides it and (without the right) opens nothing.
+        m.BitBtn4->click();
+        EXPECT_TRUE(h->Edit1->text().isEmpty());
+        QTest::keyClick(h->Edit1, Qt::Key_Return);
+        EXPECT_FALSE(h->isVisible());
+    });
+    runProgramFor(script);
+    EXPECT_EQ(script.seen(), QStringList{u"prihlasenie"_s});
+}
+
+TEST(MainList, FailedFirstLoadIsRetriedAfterAnotherWindowOnly)
+{
+    TestDatabase db;
+    addIndividual(db, {u"1"_s, u"a"_s});
+    addUser(db, {.meno = u"u"_s, .sprava = true, .data = true});
+    useSettings(db);
+    db.admin().exec(u"RENAME TABLE kalvenor TO kalvenor_away"_s);
+    int messagesAfterFailure = -1;
+    bool loadedAfterDialog = false;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        attemptLogin(w, u"u"_s, u"heslo"_s);
+        QTimer::singleShot(300, [&] {
+            // The load failed once and was not repeated after its own message.
+            messagesAfterFailure = int(ui::testing::messages().size());
+            EXPECT_FALSE(mainWindow().listLoaded);
+            db.admin().exec(u"RENAME TABLE kalvenor_away TO kalvenor"_s);
+            mainWindow().Databaza1->trigger(); // another window of the program
+        });
+    });
+    script.then([&](QWidget* w) {
+        w->close();
+        QTimer::singleShot(300, [&] {
+            loadedAfterDialog = mainWindow().listLoaded;
+            mainWindow().close();
+        });
+    });
+    runProgramFor(script);
+    EXPECT_EQ(messagesAfterFailure, 1);
+    EXPECT_TRUE(loadedAfterDialog);
+}
