@@ -177,8 +177,8 @@ TEST(MainList, SortingByHeadingClicks)
         EXPECT_EQ(numbers(), (QStringList{u"9"_s, u"2"_s, u"10"_s, u"1"_s}));
         // "Meno" twice, then "Číslo": each column keeps its own direction.
         clickHeader(2);
-        EXPECT_EQ(numbers(),
-                  (QStringList{u"10"_s, u"2"_s, u"9"_s, u"1"_s})); // Alfa alfa Beta Čert? see below
+        // alfa, Alfa, Beta, Čert: small before capital, Č after C.
+        EXPECT_EQ(numbers(), (QStringList{u"2"_s, u"10"_s, u"9"_s, u"1"_s}));
         clickHeader(2);
         clickHeader(1);
         EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
@@ -332,6 +332,8 @@ TEST(MainList, FailedFirstLoadIsRetriedAfterAnotherWindowOnly)
     });
     script.then([&](QWidget* w) {
         w->close();
+        // The window system gives the main window the activation back.
+        mainWindow().activateWindow();
         QTimer::singleShot(300, [&] {
             loadedAfterDialog = mainWindow().listLoaded;
             mainWindow().close();
