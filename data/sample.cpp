@@ -164,14 +164,19 @@ QList<SampleUser> loadSample(Connection& c, const SampleOptions& o)
         previous = current;
     }
 
-    // Photos through edit and post, as the photo window stores them.
+    // Photos through edit and post, as the photo window stores them. A large
+    // register reuses a few pictures.
+    std::vector<StoredPhoto> pictures;
     for (int i = 0; i < withPhoto.size(); ++i) {
         Query q(c);
         q.add(Sql(u"select id_jedinec,foto,foto_mini,meno from kalvenor where cislo = ")
               << dq(withPhoto.at(i)));
         q.open();
-        const StoredPhoto photo =
-            storedPhoto(samplePicture(rng, q.text(u"meno") + u" " + withPhoto.at(i), i));
+        if (pictures.size() < 8) {
+            pictures.push_back(
+                storedPhoto(samplePicture(rng, q.text(u"meno") + u" " + withPhoto.at(i), i)));
+        }
+        const StoredPhoto& photo = pictures[std::size_t(i) % pictures.size()];
         q.edit();
         q.setBlob(u"foto", photo.foto);
         q.setBlob(u"foto_mini", photo.fotoMini);
