@@ -8,10 +8,13 @@
 #include "support/testserver.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 
 #include <mysql.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -43,13 +46,14 @@ double timeIt(const std::function<void()>& f)
     return median(runs);
 }
 
-long residentKiB()
+// Heap bytes in use (freed memory that malloc keeps does not count).
+long heapInUse()
 {
-    QFile f(u"/proc/self/statm"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
+#ifdef __GLIBC__
+    return long(mallinfo2().uordblks);
+#else
+    return 0;
+#endif
 }
 
 // The load's statements through Connector/C: rows fetched and dropped.
@@ -90,6 +94,8 @@ void baseline(const ConnectParams& p)
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     test::PrivateServer server;
     test::TestDatabase db(server.info());
@@ -117,10 +123,6 @@ int main(int argc, char** argv)
     const double ours = timeIt(load);
 
     const QCollator collator = listCollator(QLocale(QLocale::Slovak, QLocale::Slovakia));
-    const double sort = timeIt([&] {
-        model.setRows(listload::rows(c, all));
-    }); // reference for the sort's own setup, not reported
-    (void)sort;
     std::vector<double> sorts;
     for (int i = 0; i < kRuns; ++i) {
         model.setRows(listload::rows(c, all));
@@ -141,10 +143,10 @@ int main(int argc, char** argv)
     }
 
     model.clear();
-    const long before = residentKiB();
+    const long before = heapInUse();
     model.setRows(listload::rows(c, all));
-    const long after = residentKiB();
-    const double perRow = double(after - before) * 1024.0 / double(model.rowCount());
+    const long after = heapInUse();
+    const double perRow = double(after - before) / double(model.rowCount());
 
     std::printf("rows %d\n", model.rowCount());
     std::printf("baseline_ms %.1f\n", base);

@@ -180,6 +180,14 @@ QByteArray Query::blob(int column) const
     return data ? QByteArray(data, size) : QByteArray();
 }
 
+QByteArrayView Query::raw(int column) const
+{
+    const char* data;
+    qsizetype size;
+    cell(column, data, size);
+    return data ? QByteArrayView(data, size) : QByteArrayView();
+}
+
 bool Query::isNull(int column) const
 {
     const char* data;

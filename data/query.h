@@ -56,6 +56,8 @@ public:
     QByteArray blob(int column) const;
     QByteArray blob(QStringView field) const { return blob(index(field)); }
     bool isNull(int column) const;
+    // The cell's bytes as the server sent them; valid until the query closes.
+    QByteArrayView raw(int column) const;
     bool isNull(QStringView field) const { return isNull(index(field)); }
 
     // Edit and post of the current row: changed fields are written with a

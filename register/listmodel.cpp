@@ -1,10 +1,13 @@
 #include "register/listmodel.h"
 
 #include "data/connection.h"
+#include "data/cp1250.h"
 #include "data/query.h"
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +36,29 @@ void refreshPhotoFlags(Connection& c)
     q.exec();
 }
 
+namespace {
+
+// Breeds, colours and breeders repeat from row to row: equal texts share one
+// string, which saves a conversion and an allocation per cell.
+class Interner {
+public:
+    QString get(QByteArrayView bytes)
+    {
+        const std::string_view key(bytes.data() ? bytes.data() : "", std::size_t(bytes.size()));
+        const auto it = known_.find(key);
+        if (it != known_.end())
+            return it->second;
+        QString text = cp1250::decode(bytes);
+        known_.emplace(key, text);
+        return text;
+    }
+
+private:
+    std::unordered_map<std::string_view, QString> known_; // keys point into the query's rows
+};
+
+} // namespace
+
 std::vector<ListRow> rows(Connection& c, const ListFilter& f,
                           const std::function<void(qsizetype)>& progress)
 {
@@ -51,12 +77,15 @@ std::vector<ListRow> rows(Connection& c, const ListFilter& f,
     std::vector<ListRow> out;
     out.reserve(std::size_t(q.rowCount()));
     const qsizetype step = std::max<qsizetype>(1, q.rowCount() / 100);
+    Interner shared;
     for (qsizetype n = 0; !q.eof(); q.next(), ++n) {
         ListRow r;
         r.id = int(q.integer(id));
         r.fotka = int(q.integer(fotka));
-        for (std::size_t i = 0; i < text.size(); ++i)
-            r.cells[i] = q.text(text[i]);
+        r.cells[0] = q.text(text[0]);
+        r.cells[1] = q.text(text[1]);
+        for (std::size_t i = 2; i < text.size(); ++i)
+            r.cells[i] = shared.get(q.raw(text[i]));
         out.push_back(std::move(r));
         if (progress && (n + 1) % step == 0)
             progress(n + 1);
