@@ -23,14 +23,7 @@ namespace kalvenor {
 
 Tdatabaza::Tdatabaza(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(u"databaza"_s);
-    setWindowTitle(u"Databáza"_s);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    ui::initDialog(this, u"databaza"_s, u"Databáza"_s, true);
 
     auto label = [this](const char16_t* name, const QString& caption) {
         auto* l = new QLabel(caption, this);

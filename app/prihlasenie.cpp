@@ -62,14 +62,7 @@ QPixmap loginPicture(qreal dpr)
 
 Tprihlasenie::Tprihlasenie(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(u"prihlasenie"_s);
-    setWindowTitle(u"Prihlásenie"_s);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    ui::initDialog(this, u"prihlasenie"_s, u"Prihlásenie"_s, true);
 
     auto* picture = new QLabel(this);
     picture->setObjectName(u"Image1"_s);

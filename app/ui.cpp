@@ -97,6 +97,20 @@ void showError(const std::exception& e)
     message(QString::fromStdString(e.what()));
 }
 
+void initDialog(QDialog* dialog, const QString& objectName, const QString& caption, bool white)
+{
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    if (white) {
+        dialog->setAutoFillBackground(true);
+        QPalette pal = dialog->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        dialog->setPalette(pal);
+    }
+}
+
 void noDefaultButton(QDialog* dialog)
 {
     for (QPushButton* b : dialog->findChildren<QPushButton*>()) {

@@ -41,6 +41,9 @@ template <class F> void guard(F&& f) noexcept
 template <class Receiver>
 void onClick(QAbstractButton* button, Receiver* receiver, void (Receiver::*handler)());
 
+// A fixed-size dialog with a title and a close box; white when asked.
+void initDialog(QDialog* dialog, const QString& objectName, const QString& caption, bool white);
+
 // Enter in a dialog presses no button by itself: each dialog says what its keys do.
 void noDefaultButton(QDialog* dialog);
 

@@ -27,15 +27,21 @@ void errorExit(j_common_ptr cinfo)
 
 void silent(j_common_ptr, int) {}
 
+jpeg_error_mgr* useErrorManager(ErrorManager& err)
+{
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = errorExit;
+    err.pub.emit_message = silent;
+    return &err.pub;
+}
+
 // Only trivially destructible locals live in these two functions, so the jump
 // skips no destructor; results go to the caller's objects.
 bool decodeInto(const unsigned char* data, unsigned long size, QImage* out, char* message)
 {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
-    err.pub.emit_message = silent;
+    cinfo.err = useErrorManager(err);
     if (setjmp(err.jump)) {
         std::memcpy(message, err.message, JMSG_LENGTH_MAX);
         jpeg_destroy_decompress(&cinfo);
@@ -66,9 +72,7 @@ bool encodeInto(const QImage* rgb, int quality, unsigned char** buffer, unsigned
 {
     jpeg_compress_struct cinfo;
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
-    err.pub.emit_message = silent;
+    cinfo.err = useErrorManager(err);
     if (setjmp(err.jump)) {
         std::memcpy(message, err.message, JMSG_LENGTH_MAX);
         jpeg_destroy_compress(&cinfo);
