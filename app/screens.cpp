@@ -52,6 +52,8 @@ int runProgram()
 {
     createScreens();
     screens().Main->show();
+    // Asked for explicitly: without a window manager nothing activates it.
+    screens().Main->activateWindow();
     const int code = QApplication::exec();
     return code;
 }
