@@ -1,1 +1,218 @@
 #include "register/individual.h"
+
+#include "data/connection.h"
+#include "data/query.h"
+#include "register/photo.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor::individual {
+
+namespace {
+
+// A text value of the save: quoted, or the word NULL when it has no characters at all.
+Sql textValue(const QString& text)
+{
+    if (text.isEmpty())
+        return Sql(u"NULL");
+    Sql s;
+    s << sq(text);
+    return s;
+}
+
+int flagValue(bool ticked)
+{
+    return ticked ? 1 : 0;
+}
+
+// Blanks and control characters around the number do not make it a number.
+bool blank(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 0x20 && c.unicode() != 0x7F)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<Breeder> loadBreeders(Query& query)
+{
+    query.clear();
+    query.add(u"select id_chovatel, Concat(nazov,\", \",adresa) as nazov from chovatelia where "
+              u"id_chovatel > 0");
+    query.open();
+    QList<Breeder> out;
+    out.reserve(query.rowCount());
+    for (; !query.eof(); query.next())
+        out.append({int(query.integer(u"id_chovatel")), query.text(u"nazov")});
+    query.close();
+    return out;
+}
+
+Parents loadParents(Query& query)
+{
+    query.clear();
+    query.add(u"select cislo,pohlavie from kalvenor where akt = 1 order by cislo");
+    query.open();
+    Parents out;
+    for (; !query.eof(); query.next()) {
+        switch (query.integer(u"pohlavie")) {
+        case 0:
+            out.fathers.append(query.text(u"cislo"));
+            break;
+        case 1:
+            out.mothers.append(query.text(u"cislo"));
+            break;
+        default: // sex not set: neither list
+            break;
+        }
+    }
+    query.close();
+    return out;
+}
+
+QStringList loadColours(Query& query)
+{
+    query.clear();
+    query.add(u"select farba from kalvenor group by farba order by farba");
+    query.open();
+    QStringList out;
+    for (; !query.eof(); query.next())
+        out.append(query.text(u"farba"));
+    query.close();
+    return out;
+}
+
+int sexIndex(qint64 stored)
+{
+    return stored == 0 || stored == 1 ? int(stored) : -1;
+}
+
+Individual load(Query& query, int id)
+{
+    query.clear();
+    query.add(Sql(u"select * from kalvenor where id_jedinec = ") << id);
+    query.open();
+    Individual r;
+    r.cislo = query.text(u"cislo");
+    r.rasa = query.text(u"rasa");
+    r.meno = query.text(u"meno");
+    r.farba = query.text(u"farba");
+    r.otec = query.text(u"otec");
+    r.matka = query.text(u"matka");
+    r.popis = query.text(u"popis");
+    r.zivy = query.flag(u"zivy");
+    r.web = query.flag(u"web");
+    r.akt = query.flag(u"akt");
+    r.foto = query.blob(u"foto");
+    r.pohlavie = sexIndex(query.integer(u"pohlavie"));
+    r.chovatel = int(query.integer(u"id_chovatel"));
+    query.close();
+    return r;
+}
+
+Verdict check(const Individual& form)
+{
+    Verdict v;
+    if (blank(form.cislo)) {
+        v.messages.append(u"Číslo musí byť zadané !!!"_s);
+        v.next = Next::Stop;
+        return v;
+    }
+    if (form.cislo == form.otec)
+        v.messages.append(u"Nemôže byť sam sebe otcom !"_s);
+    if (form.cislo == form.matka)
+        v.messages.append(u"Nemôže byť sam sebe matkou !"_s);
+    if (!v.messages.isEmpty())
+        v.next = Next::Stop;
+    else
+        v.next = form.chovatel ? Next::Save : Next::AskBreeder;
+    return v;
+}
+
+QString breederQuestionTitle()
+{
+    return u"Otázka"_s;
+}
+
+QString breederQuestion()
+{
+    return u"Chcete pokračovať bez zadania chovateľa ?"_s;
+}
+
+QString numberTakenMessage()
+{
+    return u"Zadajte iné číslo, toto už existuje !"_s;
+}
+
+bool numberExists(Connection& connection, const QString& cislo)
+{
+    Query q(connection);
+    q.add(Sql(u"select count(*) from kalvenor where cislo = ") << sq(cislo) << u" limit 1");
+    q.open();
+    return q.integer(0) > 0;
+}
+
+Sql insertStatement(const Individual& f)
+{
+    Sql s(u"insert into kalvenor(rasa,cislo,meno,farba,id_chovatel,otec,matka,popis,zivy,web,akt,"
+          u"pohlavie) Values(");
+    s << textValue(f.rasa) << u"," << textValue(f.cislo) << u"," << textValue(f.meno) << u","
+      << textValue(f.farba) << u"," << f.chovatel.value_or(-1) << u"," << textValue(f.otec) << u","
+      << textValue(f.matka) << u"," << textValue(f.popis) << u"," << flagValue(f.zivy) << u","
+      << flagValue(f.web) << u"," << flagValue(f.akt) << u"," << f.pohlavie << u")";
+    return s;
+}
+
+Sql updateStatement(const Individual& f, int id)
+{
+    Sql s(u"update kalvenor set rasa = ");
+    s << textValue(f.rasa) << u"," << u" cislo = " << textValue(f.cislo) << u"," << u" meno = "
+      << textValue(f.meno) << u"," << u" farba = " << textValue(f.farba) << u","
+      << u" id_chovatel = " << f.chovatel.value_or(-1) << u"," << u" otec = " << textValue(f.otec)
+      << u"," << u" matka = " << textValue(f.matka) << u"," << u" popis = " << textValue(f.popis)
+      << u"," << u" zivy = " << flagValue(f.zivy) << u",web = " << flagValue(f.web) << u",akt = "
+      << flagValue(f.akt) << u",pohlavie = " << f.pohlavie << u" where id_jedinec = " << id;
+    return s;
+}
+
+Saved zapis(Connection& connection, const Save& save,
+            const std::function<void(const QString&)>& audit)
+{
+    const Individual& f = save.form;
+    if (!save.id && numberExists(connection, f.cislo))
+        return Saved::NumberRefused;
+
+    audit((save.id ? u"Zmena jedinca "_s : u"Vloženie jedinca "_s) + f.cislo);
+
+    Query q(connection);
+    q.add(save.id ? updateStatement(f, *save.id) : insertStatement(f));
+    q.exec();
+    if (!save.id)
+        return Saved::Yes;
+
+    const int id = *save.id;
+    if (save.photoRemoved) {
+        Query remove(connection);
+        remove.add(Sql(u"update kalvenor set foto = NULL,foto_mini = NULL where id_jedinec = ")
+                   << id);
+        remove.exec();
+    } else if (save.photoChanged) {
+        const StoredPhoto photo = storedPhoto(save.picture);
+        Query row(connection);
+        row.add(Sql(u"select id_jedinec,foto,foto_mini from kalvenor where id_jedinec = ") << id);
+        row.open();
+        // An individual deleted meanwhile has no row to take the photo.
+        if (!row.eof()) {
+            row.edit();
+            row.setBlob(u"foto", photo.foto);
+            row.setBlob(u"foto_mini", photo.fotoMini);
+            row.post();
+        }
+    }
+    return Saved::Yes;
+}
+
+} // namespace kalvenor::individual

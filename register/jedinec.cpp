@@ -1,7 +1,504 @@
 #include "register/jedinec.h"
 
+#include "app/currentuser.h"
+#include "app/databaza.h"
+#include "app/screens.h"
+#include "app/textfield.h"
+#include "app/ui.h"
+#include "data/query.h"
+#include "register/jpeg.h"
+#include "register/main.h"
+#include "resources/icons.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
 namespace kalvenor {
 
-Tjedinec::Tjedinec(QWidget* parent) : QDialog(parent) {}
+namespace {
+
+const QColor kNavy(0, 0, 128);
+constexpr int kFieldLength = 20;
+constexpr int kVisibleEntries = 25;
+constexpr QSize kClientSize(554, 384);
+
+void makeBold(QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+bool isEnter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Chooses the entry whose text equals `text` exactly; without one the text stays as typed.
+void chooseText(QComboBox* combo, const QString& text)
+{
+    const int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(i);
+    if (i < 0)
+        combo->setEditText(text);
+}
+
+// Empties the entries and the text, then adds `entries` with none chosen.
+void refill(QComboBox* combo, const QStringList& entries)
+{
+    combo->clear();
+    combo->addItems(entries);
+    combo->setCurrentIndex(-1);
+}
+
+} // namespace
+
+PictureView::PictureView(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setMinimumSize(120, 90);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void PictureView::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PictureView::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (picture_.isNull())
+        return;
+    const QRect area = contentsRect();
+    QSize size = picture_.size();
+    if (size.width() > area.width() || size.height() > area.height())
+        size.scale(area.size(), Qt::KeepAspectRatio);
+    QRect target(QPoint(), size);
+    target.moveCenter(area.center());
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, picture_);
+}
+
+Tjedinec::Tjedinec(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"jedinec"_s);
+    setWindowTitle(u"Jedinec"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    PageControl1->setAccessibleName(u"PageControl1"_s);
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(u"TabSheet1"_s);
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(u"TabSheet2"_s);
+    PageControl1->addTab(TabSheet1, u"Údaje"_s);
+    PageControl1->addTab(TabSheet2, u"Foto"_s);
+
+    // Page "Údaje".
+    auto label = [this](const char16_t* name, const QString& caption, QWidget* buddy) {
+        auto* l = new QLabel(caption, TabSheet1);
+        l->setObjectName(QString::fromUtf16(name));
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, kNavy);
+        l->setPalette(p);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto edit = [this](const char16_t* name) {
+        auto* e = new QLineEdit(TabSheet1);
+        e->setObjectName(QString::fromUtf16(name));
+        e->setMaxLength(kFieldLength);
+        makeBold(e);
+        textfield::refuseForeignCharacters(e);
+        textfield::highlightOnFocus(e);
+        return e;
+    };
+    auto combo = [this](const char16_t* name, bool editable) {
+        auto* c = new QComboBox(TabSheet1);
+        c->setObjectName(QString::fromUtf16(name));
+        c->setMaxVisibleItems(kVisibleEntries);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(kFieldLength);
+        if (editable) {
+            c->setEditable(true);
+            // Typed text is stored as typed: it neither joins the entries nor gets completed.
+            c->setInsertPolicy(QComboBox::NoInsert);
+            c->setCompleter(nullptr);
+            c->lineEdit()->setMaxLength(kFieldLength);
+            textfield::refuseForeignCharacters(c);
+            textfield::highlightOnFocus(c);
+        }
+        return c;
+    };
+
+    cislo = edit(u"cislo");
+    meno = edit(u"meno");
+    rasa = edit(u"rasa");
+    pohlavie = new QWidget(TabSheet1);
+    pohlavie->setObjectName(u"pohlavie"_s);
+    auto* sexRow = new QHBoxLayout(pohlavie);
+    sexRow->setContentsMargins(0, 0, 0, 0);
+    pohlavieItems = {new QRadioButton(u"Samec"_s, pohlavie),
+                     new QRadioButton(u"Samica"_s, pohlavie)};
+    sexRow->setSpacing(16);
+    for (QRadioButton* b : pohlavieItems) {
+        sexRow->addWidget(b);
+        connect(b, &QRadioButton::toggled, this,
+                [this] { ui::guard([this] { setSexTabStop(); }); });
+    }
+    sexRow->addStretch();
+    farba = combo(u"farba", true);
+    otec = combo(u"otec", true);
+    matka = combo(u"matka", true);
+    chovatel = combo(u"chovatel", false);
+    popis = new textfield::Memo(TabSheet1);
+    popis->setObjectName(u"popis"_s);
+    popis->setTabChangesFocus(true);
+    makeBold(popis);
+    textfield::highlightOnFocus(popis);
+    CheckBox2 = new QCheckBox(u"Zobrazovať na WEB stránke"_s, TabSheet1);
+    CheckBox2->setObjectName(u"CheckBox2"_s);
+    CheckBox1 = new QCheckBox(u"žijúci jedinec"_s, TabSheet1);
+    CheckBox1->setObjectName(u"CheckBox1"_s);
+    CheckBox4 = new QCheckBox(u"aktívny jedinec"_s, TabSheet1);
+    CheckBox4->setObjectName(u"CheckBox4"_s);
+    for (QCheckBox* b : {CheckBox2, CheckBox1, CheckBox4})
+        b->setChecked(true);
+
+    Label1 = label(u"Label1", u"Číslo"_s, cislo);
+    Label2 = label(u"Label2", u"Pohlavie"_s, pohlavie);
+    Label3 = label(u"Label3", u"Meno"_s, meno);
+    Label4 = label(u"Label4", u"Rasa"_s, rasa);
+    Label5 = label(u"Label5", u"Farba"_s, farba);
+    Label6 = label(u"Label6", u"Otec"_s, otec);
+    Label7 = label(u"Label7", u"Matka"_s, matka);
+    Label8 = label(u"Label8", u"Chovateľ"_s, chovatel);
+    Label9 = label(u"Label9", u"Popis"_s, popis);
+    pohlavie->setAccessibleName(Label2->text());
+
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(10);
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {Label1, cislo}, {Label2, pohlavie}, {Label3, meno},  {Label4, rasa},
+        {Label5, farba}, {Label6, otec},     {Label7, matka}, {Label8, chovatel},
+    };
+    int row = 0;
+    for (const auto& [l, field] : rows) {
+        fields->addWidget(l, row, 0);
+        fields->addWidget(field, row, 1);
+        ++row;
+    }
+    fields->setRowStretch(row, 1);
+    fields->setColumnStretch(1, 1);
+
+    auto* description = new QVBoxLayout;
+    description->setSpacing(4);
+    description->addWidget(Label9);
+    description->addWidget(popis, 1);
+    description->addSpacing(2);
+    for (QCheckBox* b : {CheckBox2, CheckBox1, CheckBox4})
+        description->addWidget(b);
+
+    auto* page = new QHBoxLayout(TabSheet1);
+    // The fields keep their width; the description takes what the window gives.
+    page->addLayout(fields);
+    page->addSpacing(10);
+    page->addLayout(description, 1);
+
+    // Page "Foto".
+    Image1 = new PictureView(TabSheet2);
+    Image1->setObjectName(u"Image1"_s);
+    Image1->setAccessibleName(u"Image1"_s);
+    BitBtn5 = new QPushButton(u"Uložiť do súboru"_s, TabSheet2);
+    BitBtn5->setObjectName(u"BitBtn5"_s);
+    BitBtn4 = new QPushButton(u"Vymazať"_s, TabSheet2);
+    BitBtn4->setObjectName(u"BitBtn4"_s);
+    BitBtn3 = new QPushButton(u"Zmeniť"_s, TabSheet2);
+    BitBtn3->setObjectName(u"BitBtn3"_s);
+    auto* photoButtons = new QVBoxLayout;
+    photoButtons->addStretch();
+    for (QPushButton* b : {BitBtn5, BitBtn4, BitBtn3})
+        photoButtons->addWidget(b);
+    BitBtn5->setMinimumWidth(BitBtn5->sizeHint().width() + 16);
+    auto* photo = new QHBoxLayout(TabSheet2);
+    photo->addWidget(Image1, 1);
+    photo->addLayout(photoButtons);
+
+    // Below the pages.
+    CheckBox3 = new QCheckBox(u"Hromadné vkladanie"_s, this);
+    CheckBox3->setObjectName(u"CheckBox3"_s);
+    BitBtn1 = new QPushButton(u"Použiť"_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitBtn1->setIcon(icons::imageList1(0));
+    BitBtn2 = new QPushButton(u"Zrušiť"_s, this);
+    BitBtn2->setObjectName(u"BitBtn2"_s);
+    BitBtn2->setIcon(icons::imageList1(1));
+    for (QPushButton* b : {BitBtn1, BitBtn2})
+        b->setMinimumWidth(90);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(CheckBox3);
+    bottom->addStretch();
+    bottom->addWidget(BitBtn1);
+    bottom->addWidget(BitBtn2);
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(PageControl1, 1);
+    top->addLayout(bottom);
+
+    // The whole form fits the initial client size, which is also its minimum.
+    setMinimumSize(kClientSize);
+    resize(kClientSize);
+
+    const QList<QWidget*> order = {cislo,
+                                   pohlavieItems[0],
+                                   pohlavieItems[1],
+                                   meno,
+                                   rasa,
+                                   farba,
+                                   otec,
+                                   matka,
+                                   chovatel,
+                                   popis,
+                                   CheckBox2,
+                                   CheckBox1,
+                                   CheckBox4,
+                                   CheckBox3,
+                                   BitBtn1,
+                                   BitBtn2,
+                                   PageControl1};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    setTabOrder(BitBtn5, BitBtn4);
+    setTabOrder(BitBtn4, BitBtn3);
+    setSexTabStop();
+
+    // Enter moves on from the number, name, breed and breeder only.
+    ui::noDefaultButton(this);
+    const std::pair<QLineEdit*, QWidget*> moves[] = {{cislo, meno}, {meno, rasa}, {rasa, farba}};
+    for (auto [from, to] : moves) {
+        connect(from, &QLineEdit::returnPressed, this,
+                [to] { ui::guard([to] { to->setFocus(); }); });
+    }
+    chovatel->installEventFilter(this);
+
+    ui::onClick(BitBtn1, this, &Tjedinec::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int Tjedinec::pohlavieIndex() const
+{
+    for (int i = 0; i < int(pohlavieItems.size()); ++i) {
+        if (pohlavieItems[std::size_t(i)]->isChecked())
+            return i;
+    }
+    return -1;
+}
+
+void Tjedinec::setPohlavieIndex(int index)
+{
+    for (int i = 0; i < int(pohlavieItems.size()); ++i) {
+        QRadioButton* b = pohlavieItems[std::size_t(i)];
+        // Exclusive buttons cannot all be unticked otherwise.
+        b->setAutoExclusive(false);
+        b->setChecked(i == index);
+        b->setAutoExclusive(true);
+    }
+    setSexTabStop();
+}
+
+void Tjedinec::setSexTabStop()
+{
+    // The group is one Tab stop: the chosen item, or the first when none is chosen.
+    const std::size_t stop = std::size_t(std::max(pohlavieIndex(), 0));
+    for (std::size_t i = 0; i < pohlavieItems.size(); ++i)
+        pohlavieItems[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    pohlavie->setFocusProxy(pohlavieItems[stop]);
+}
+
+bool Tjedinec::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == chovatel && isEnter(event)) {
+        popis->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tjedinec::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::guard([this] { FormShow(); });
+}
+
+void Tjedinec::done(int result)
+{
+    newIndividual = false;
+    QDialog::done(result);
+}
+
+int Tjedinec::selectedIndividual()
+{
+    return screens().Main->selectedId().value_or(0);
+}
+
+void Tjedinec::FormShow()
+{
+    CheckBox3->setChecked(false);
+    CheckBox3->setVisible(newIndividual);
+    Image1->clear();
+    BitBtn3->setEnabled(!newIndividual);
+    BitBtn4->setEnabled(!newIndividual);
+    photoRemoved = false;
+    photoChanged = false;
+    PageControl1->setCurrentWidget(TabSheet1);
+
+    Query q(db());
+    const QList<individual::Breeder> breeders = individual::loadBreeders(q);
+    chovatel->clear();
+    for (const individual::Breeder& b : breeders)
+        chovatel->addItem(b.caption, b.id);
+    chovatel->setCurrentIndex(-1);
+    // The list may show whole captions even when the field is narrower.
+    chovatel->view()->setMinimumWidth(chovatel->view()->sizeHintForColumn(0) +
+                                      chovatel->view()->verticalScrollBar()->sizeHint().width());
+
+    const individual::Parents parents = individual::loadParents(q);
+    refill(matka, parents.mothers);
+    refill(otec, parents.fathers);
+    refill(farba, individual::loadColours(q));
+
+    individualSaved = false;
+
+    if (newIndividual) {
+        Image1->setPicture(emptyPicture_);
+        for (QLineEdit* e : {cislo, meno, rasa})
+            e->clear();
+        for (QComboBox* c : {farba, otec, matka}) {
+            c->setCurrentIndex(-1);
+            c->setEditText(QString());
+        }
+        popis->clear();
+        setPohlavieIndex(-1);
+        for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox4})
+            b->setChecked(true);
+        chovatel->setCurrentIndex(-1);
+    } else {
+        const individual::Individual r = individual::load(q, selectedIndividual());
+        cislo->setText(r.cislo);
+        rasa->setText(r.rasa);
+        meno->setText(r.meno);
+        textfield::setMemoText(popis, r.popis);
+        CheckBox1->setChecked(r.zivy);
+        CheckBox2->setChecked(r.web);
+        CheckBox4->setChecked(r.akt);
+        if (!r.foto.isEmpty()) {
+            try {
+                Image1->setPicture(jpeg::decode(r.foto));
+            } catch (const jpeg::Error&) {
+                // A photo that is not JPEG data shows as no picture.
+            }
+        }
+        setPohlavieIndex(r.pohlavie);
+        chooseText(otec, r.otec);
+        chooseText(matka, r.matka);
+        chooseText(farba, r.farba);
+        chovatel->setCurrentIndex(r.chovatel ? chovatel->findData(*r.chovatel) : -1);
+    }
+    cislo->setFocus();
+    // The bulk-entry box may have just appeared: place it before the window is drawn.
+    layout()->activate();
+}
+
+individual::Individual Tjedinec::form() const
+{
+    individual::Individual f;
+    f.cislo = cislo->text();
+    f.meno = meno->text();
+    f.rasa = rasa->text();
+    f.farba = farba->currentText();
+    f.otec = otec->currentText();
+    f.matka = matka->currentText();
+    f.popis = textfield::memoText(popis);
+    f.pohlavie = pohlavieIndex();
+    if (chovatel->currentIndex() >= 0)
+        f.chovatel = chovatel->currentData().toInt();
+    f.zivy = CheckBox1->isChecked();
+    f.web = CheckBox2->isChecked();
+    f.akt = CheckBox4->isChecked();
+    return f;
+}
+
+void Tjedinec::BitBtn1Click()
+{
+    const individual::Verdict verdict = individual::check(form());
+    for (const QString& m : verdict.messages)
+        ui::message(m);
+    if (verdict.next == individual::Next::Stop)
+        return;
+    // Set before the answer: a refused save still makes the list reload.
+    individualSaved = true;
+    if (verdict.next == individual::Next::AskBreeder &&
+        !ui::ask(individual::breederQuestionTitle(), individual::breederQuestion()))
+        return;
+
+    const bool refused = zapis();
+    if (newIndividual && CheckBox3->isChecked()) {
+        // Bulk entry: only the number changes from one individual to the next.
+        cislo->clear();
+        return;
+    }
+    if (!refused)
+        accept();
+}
+
+bool Tjedinec::zapis()
+{
+    individualSaved = true;
+    individual::Save s;
+    s.form = form();
+    if (!newIndividual) {
+        s.id = selectedIndividual();
+        s.photoRemoved = photoRemoved;
+        s.photoChanged = photoChanged;
+        s.picture = Image1->picture();
+    }
+    const individual::Saved saved =
+        individual::zapis(db(), s, [](const QString& akcia) { screens().databaza->zapis(akcia); });
+    if (saved == individual::Saved::NumberRefused) {
+        ui::message(individual::numberTakenMessage());
+        return true;
+    }
+    return false;
+}
 
 } // namespace kalvenor

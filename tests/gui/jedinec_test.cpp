@@ -1,1 +1,778 @@
+#include "admin/password.h"
+#include "app/currentuser.h"
+#include "app/prihlasenie.h"
+#include "app/screens.h"
+#include "app/textfield.h"
+#include "app/ui.h"
+#include "data/query.h"
+#include "register/jedinec.h"
+#include "register/jpeg.h"
+#include "register/main.h"
+
+#include "support/gui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+// Readable texts in failure output.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace kalvenor;
+using namespace kalvenor::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kYellow(255, 255, 128);
+
+// One opening of the editor through the main window: "Nový" when `row` is
+// empty, otherwise "Upraviť" on the list row of that number.
+struct Opening {
+    QString row;
+    std::function<void(Tjedinec*)> act;
+};
+
+void exec(TestDatabase& db, const Sql& sql)
+{
+    Query q(db.admin());
+    q.add(sql);
+    q.exec();
+}
+
+QString scalar(TestDatabase& db, const Sql& sql)
+{
+    return db.scalar(sql.text());
+}
+
+int idOf(TestDatabase& db, const QString& cislo)
+{
+    return scalar(db, Sql(u"select id_jedinec from kalvenor where cislo = ") << sq(cislo)).toInt();
+}
+
+int count(TestDatabase& db, const Sql& where)
+{
+    return scalar(db, Sql(u"select count(*) from kalvenor where ") << where).toInt();
+}
+
+int auditCount(TestDatabase& db, const QString& akcia)
+{
+    return scalar(db, Sql(u"select count(*) from log where akcia = ") << sq(akcia)).toInt();
+}
+
+// Logs in, opens the editor once per opening and runs its action while the
+// editor is open (closing it afterwards if the action did not), then ends the
+// program. Returns individualSaved as the main window reads it after each close.
+std::vector<bool> runEditor(TestDatabase& db, std::vector<Opening> openings)
+{
+    std::vector<bool> saved;
+    // A user of every breeder: the main list shows the whole register.
+    exec(db, Sql(u"insert into pristup(id_chovatel,nazov,meno,heslo,aktivny,data) Values(-2,")
+                 << sq(u"Janko Hraško"_s) << u",'janko'," << sq(password::hash(u"heslo"_s))
+                 << u",1,1)");
+    useSettings(db);
+    ModalScript script;
+    script.then([](QWidget* w) {
+        auto* d = static_cast<Tprihlasenie*>(w);
+        typeAndEnter(d->Edit1, u"janko"_s);
+        typeAndEnter(d->Edit2, u"heslo"_s);
+    });
+    QTimer opener;
+    QObject::connect(&opener, &QTimer::timeout, [&] {
+        // After the main window's first activation has loaded its list.
+        if (!CurrentUser.loggedIn || !screens().jedinec || !screens().Main->isVisible() ||
+            !screens().Main->listLoaded || QApplication::activeModalWidget())
+            return;
+        opener.stop();
+        Tjedinec* ed = screens().jedinec;
+        TMain* m = screens().Main.get();
+        for (Opening& o : openings) {
+            if (!o.row.isEmpty()) {
+                const QAbstractItemModel* list = m->ListView1->model();
+                const QModelIndexList hits =
+                    list->match(list->index(0, 1), Qt::DisplayRole, o.row, 1, Qt::MatchExactly);
+                if (hits.isEmpty()) {
+                    ADD_FAILURE() << "no row " << o.row.toStdString() << " in the main list";
+                    break;
+                }
+                m->ListView1->selectRow(hits.first().row());
+            }
+            QTimer::singleShot(0, ed, [&o, ed] {
+                QApplication::setActiveWindow(ed);
+                o.act(ed);
+                if (ed->isVisible())
+                    ed->reject();
+            });
+            QPushButton* command = o.row.isEmpty() ? m->Button1 : m->Button2;
+            ASSERT_TRUE(command->isEnabled());
+            command->click();
+            EXPECT_FALSE(newIndividual) << "closing clears the mode";
+            saved.push_back(individualSaved);
+        }
+        m->Koniec1->trigger();
+    });
+    opener.start(20);
+    runProgramFor(script);
+    EXPECT_EQ(saved.size(), openings.size()) << "the editor did not open";
+    return saved;
+}
+
+void choose(QComboBox* combo, const QString& text)
+{
+    const int i = combo->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    combo->setCurrentIndex(i);
+}
+
+// Key presses carrying the characters, as a keyboard of any layout sends them.
+void keys(QWidget* field, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+// Replaces the field's text by typing.
+void type(QWidget* field, const QString& text)
+{
+    if (auto* c = qobject_cast<QComboBox*>(field))
+        c->setEditText(QString());
+    else if (auto* e = qobject_cast<QLineEdit*>(field))
+        e->clear();
+    keys(field, text);
+}
+
+// A control's name in test output.
+QString name(const QWidget* w)
+{
+    if (!w)
+        return u"(none)"_s;
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+// Where the Tab key moves the focus from this control.
+QWidget* tabFrom(QWidget* from)
+{
+    from->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget();
+}
+
+QStringList entries(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out.append(combo->itemText(i));
+    return out;
+}
+
+QColor background(QWidget* field)
+{
+    QWidget* inner = field;
+    if (auto* c = qobject_cast<QComboBox*>(field); c && c->lineEdit())
+        inner = c->lineEdit();
+    const QImage img = field->grab().toImage();
+    return img.pixelColor(inner->mapTo(field, inner->rect().center()));
+}
+
+// A small register: breeders, parents of both sexes, an inactive one, one without a sex.
+void smallRegister(TestDatabase& db)
+{
+    exec(db, Sql(u"insert into chovatelia(id_chovatel,nazov,adresa) Values(-1,'Nikto','Nikde'),"
+                 u"(3,'Ján Ďurčo','Nitra'),(5,'Mária Šťastná','Hlavná 5, Žilina')"));
+    exec(db, Sql(u"insert into kalvenor(cislo,meno,pohlavie,akt,farba,id_chovatel) Values"
+                 u"('M1','Arno',0,1,'hnedá',3),('F1','Bela',1,1,'biela',3),"
+                 u"('X1','Cilka',-1,1,'sivá',5),('N1','Dora',NULL,1,NULL,5),"
+                 u"('I1','Eso',0,0,'čierna',3),('I2','Fiona',1,0,NULL,-1)"));
+}
+
+} // namespace
+
+TEST(Jedinec, NewIndividualOpensEmptyWithTheFormAsSpecified)
+{
+    TestDatabase db;
+    smallRegister(db);
+    runEditor(db, {{{},
+                    [](Tjedinec* ed) {
+                        // Leave traces that the next opening must clear.
+                        ed->cislo->setText(u"99"_s);
+                        ed->setPohlavieIndex(1);
+                        ed->CheckBox1->setChecked(false);
+                        ed->CheckBox3->setChecked(true);
+                        choose(ed->chovatel, u"Ján Ďurčo, Nitra"_s);
+                        ed->PageControl1->setCurrentWidget(ed->TabSheet2);
+                    }},
+                   {{}, [](Tjedinec* ed) {
+                        EXPECT_EQ(ed->windowTitle(), u"Jedinec"_s);
+                        EXPECT_TRUE(ed->windowFlags() & Qt::WindowMaximizeButtonHint);
+                        EXPECT_FALSE(ed->windowFlags() & Qt::WindowMinimizeButtonHint);
+                        EXPECT_EQ(ed->PageControl1->currentWidget(), ed->TabSheet1);
+                        EXPECT_EQ(ed->PageControl1->tabText(0), u"Údaje"_s);
+                        EXPECT_EQ(ed->PageControl1->tabText(1), u"Foto"_s);
+                        for (QLineEdit* e : {ed->cislo, ed->meno, ed->rasa})
+                            EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+                        for (QComboBox* c : {ed->farba, ed->otec, ed->matka}) {
+                            EXPECT_TRUE(c->currentText().isEmpty());
+                            EXPECT_EQ(c->currentIndex(), -1);
+                        }
+                        EXPECT_TRUE(ed->popis->toPlainText().isEmpty());
+                        EXPECT_EQ(ed->pohlavieIndex(), -1);
+                        EXPECT_EQ(ed->chovatel->currentIndex(), -1);
+                        EXPECT_TRUE(ed->CheckBox1->isChecked());
+                        EXPECT_TRUE(ed->CheckBox2->isChecked());
+                        EXPECT_TRUE(ed->CheckBox4->isChecked());
+                        EXPECT_TRUE(ed->CheckBox3->isVisible());
+                        EXPECT_FALSE(ed->CheckBox3->isChecked());
+                        EXPECT_FALSE(ed->BitBtn3->isEnabled());
+                        EXPECT_FALSE(ed->BitBtn4->isEnabled());
+                        EXPECT_TRUE(ed->BitBtn5->isEnabled());
+                        EXPECT_TRUE(ed->Image1->picture().isNull());
+                        EXPECT_EQ(QApplication::focusWidget(), ed->cislo);
+                        EXPECT_FALSE(individualSaved);
+                    }}});
+}
+
+TEST(Jedinec, ControlsCarryTheirNamesLimitsAndLooks)
+{
+    TestDatabase db;
+    runEditor(db, {{{}, [](Tjedinec* ed) {
+                        struct Field {
+                            QWidget* field;
+                            const char16_t* name;
+                            QString label;
+                            bool bold;
+                        };
+                        const Field fields[] = {
+                            {ed->cislo, u"cislo", u"Číslo"_s, true},
+                            {ed->pohlavie, u"pohlavie", u"Pohlavie"_s, false},
+                            {ed->meno, u"meno", u"Meno"_s, true},
+                            {ed->rasa, u"rasa", u"Rasa"_s, true},
+                            {ed->farba, u"farba", u"Farba"_s, false},
+                            {ed->otec, u"otec", u"Otec"_s, false},
+                            {ed->matka, u"matka", u"Matka"_s, false},
+                            {ed->chovatel, u"chovatel", u"Chovateľ"_s, false},
+                            {ed->popis, u"popis", u"Popis"_s, true},
+                        };
+                        const QList<QLabel*> labels = ed->TabSheet1->findChildren<QLabel*>();
+                        for (const Field& f : fields) {
+                            const QString name = QString::fromUtf16(f.name);
+                            EXPECT_EQ(f.field->objectName(), name);
+                            EXPECT_EQ(f.field->font().bold(), f.bold) << name.toStdString();
+                            QLabel* label = nullptr;
+                            for (QLabel* l : labels)
+                                label = l->buddy() == f.field ? l : label;
+                            ASSERT_TRUE(label) << name.toStdString();
+                            EXPECT_EQ(label->text(), f.label);
+                            EXPECT_EQ(label->palette().color(QPalette::WindowText),
+                                      QColor(0, 0, 128));
+                        }
+                        for (QLineEdit* e : {ed->cislo, ed->meno, ed->rasa, ed->farba->lineEdit(),
+                                             ed->otec->lineEdit(), ed->matka->lineEdit()})
+                            EXPECT_EQ(e->maxLength(), 20);
+                        for (QComboBox* c : {ed->farba, ed->otec, ed->matka}) {
+                            EXPECT_TRUE(c->isEditable());
+                            EXPECT_EQ(c->maxVisibleItems(), 25);
+                            EXPECT_EQ(c->insertPolicy(), QComboBox::NoInsert);
+                        }
+                        EXPECT_FALSE(ed->chovatel->isEditable());
+                        EXPECT_EQ(ed->pohlavieItems[0]->text(), u"Samec"_s);
+                        EXPECT_EQ(ed->pohlavieItems[1]->text(), u"Samica"_s);
+                        EXPECT_EQ(ed->CheckBox2->text(), u"Zobrazovať na WEB stránke"_s);
+                        EXPECT_EQ(ed->CheckBox1->text(), u"žijúci jedinec"_s);
+                        EXPECT_EQ(ed->CheckBox4->text(), u"aktívny jedinec"_s);
+                        EXPECT_EQ(ed->CheckBox3->text(), u"Hromadné vkladanie"_s);
+                        EXPECT_EQ(ed->BitBtn1->text(), u"Použiť"_s);
+                        EXPECT_EQ(ed->BitBtn2->text(), u"Zrušiť"_s);
+                        EXPECT_EQ(ed->BitBtn5->text(), u"Uložiť do súboru"_s);
+                        EXPECT_EQ(ed->BitBtn4->text(), u"Vymazať"_s);
+                        EXPECT_EQ(ed->BitBtn3->text(), u"Zmeniť"_s);
+                        EXPECT_FALSE(ed->BitBtn1->icon().isNull());
+                        EXPECT_FALSE(ed->BitBtn2->icon().isNull());
+                        EXPECT_EQ(ed->Image1->objectName(), u"Image1"_s);
+                        EXPECT_EQ(ed->palette().color(QPalette::Window), QColor(Qt::white));
+
+                        // The photo buttons are stacked top to bottom at the page's bottom.
+                        ed->PageControl1->setCurrentWidget(ed->TabSheet2);
+                        EXPECT_LT(ed->BitBtn5->y(), ed->BitBtn4->y());
+                        EXPECT_LT(ed->BitBtn4->y(), ed->BitBtn3->y());
+                        EXPECT_GT(ed->BitBtn5->x(), ed->Image1->geometry().right());
+                        EXPECT_GT(ed->BitBtn3->geometry().bottom(),
+                                  ed->Image1->geometry().bottom() - ed->BitBtn3->height());
+
+                        // Tab order of the data page, then the controls below it.
+                        ed->PageControl1->setCurrentWidget(ed->TabSheet1);
+                        const QList<QWidget*> order = {
+                            ed->cislo,     ed->pohlavieItems[0],
+                            ed->meno,      ed->rasa,
+                            ed->farba,     ed->otec,
+                            ed->matka,     ed->chovatel,
+                            ed->popis,     ed->CheckBox2,
+                            ed->CheckBox1, ed->CheckBox4,
+                            ed->CheckBox3, ed->BitBtn1,
+                            ed->BitBtn2,
+                        };
+                        for (qsizetype i = 1; i < order.size(); ++i)
+                            EXPECT_EQ(name(tabFrom(order[i - 1])), name(order[i]));
+                        // A chosen sex is the group's one Tab stop.
+                        ed->pohlavieItems[1]->click();
+                        EXPECT_EQ(name(tabFrom(ed->cislo)), u"Samica"_s);
+                        EXPECT_EQ(name(tabFrom(ed->pohlavieItems[1])), u"meno"_s);
+
+                        // The initial client size is the minimum one.
+                        EXPECT_EQ(ed->size(), QSize(554, 384));
+                        ed->resize(500, 300);
+                        EXPECT_EQ(ed->size(), QSize(554, 384));
+                        ed->resize(800, 600);
+                        EXPECT_EQ(ed->size(), QSize(800, 600));
+                        // The memo grows with the window.
+                        EXPECT_GT(ed->popis->width(), 330);
+                        ed->resize(554, 384);
+                    }}});
+}
+
+TEST(Jedinec, EnterMovesOnOnlyFromNumberNameBreedAndBreeder)
+{
+    TestDatabase db;
+    smallRegister(db);
+    runEditor(db, {{{}, [](Tjedinec* ed) {
+                        QTest::keyClicks(ed->cislo, u"21"_s);
+                        QTest::keyClick(ed->cislo, Qt::Key_Return);
+                        EXPECT_EQ(QApplication::focusWidget(), ed->meno);
+                        QTest::keyClick(ed->meno, Qt::Key_Return);
+                        EXPECT_EQ(QApplication::focusWidget(), ed->rasa);
+                        QTest::keyClick(ed->rasa, Qt::Key_Enter, Qt::KeypadModifier);
+                        EXPECT_EQ(QApplication::focusWidget(), ed->farba);
+
+                        // Enter in the three editable lists stays and adds no entry.
+                        for (QComboBox* c : {ed->farba, ed->otec, ed->matka}) {
+                            c->setFocus();
+                            const int entriesBefore = c->count();
+                            type(c, u"nové"_s);
+                            QTest::keyClick(c, Qt::Key_Return);
+                            EXPECT_EQ(QApplication::focusWidget(), c)
+                                << c->objectName().toStdString();
+                            EXPECT_EQ(c->count(), entriesBefore);
+                            EXPECT_EQ(c->currentText(), u"nové"_s);
+                        }
+                        ed->chovatel->setFocus();
+                        QTest::keyClick(ed->chovatel, Qt::Key_Return);
+                        EXPECT_EQ(QApplication::focusWidget(), ed->popis);
+                        QTest::keyClicks(ed->popis, u"a"_s);
+                        QTest::keyClick(ed->popis, Qt::Key_Return);
+                        QTest::keyClicks(ed->popis, u"b"_s);
+                        EXPECT_EQ(QApplication::focusWidget(), ed->popis);
+                        EXPECT_EQ(textfield::memoText(ed->popis), u"a\r\nb"_s);
+                        // Enter on a check box or a button saves nothing.
+                        for (QWidget* w : {static_cast<QWidget*>(ed->CheckBox1),
+                                           static_cast<QWidget*>(ed->BitBtn1)}) {
+                            w->setFocus();
+                            QTest::keyClick(w, Qt::Key_Return);
+                            EXPECT_EQ(QApplication::focusWidget(), w);
+                        }
+                        EXPECT_TRUE(ui::testing::messages().isEmpty());
+                        EXPECT_TRUE(ui::testing::questions().isEmpty());
+                        EXPECT_TRUE(ed->isVisible());
+                        // Escape anywhere is "Zrušiť".
+                        QTest::keyClick(ed->otec, Qt::Key_Escape);
+                        EXPECT_FALSE(ed->isVisible());
+                    }}});
+    EXPECT_EQ(count(db, Sql(u"1")), 6);
+}
+
+TEST(Jedinec, EditFieldsTurnLightYellowWhileTheyHaveTheFocus)
+{
+    TestDatabase db;
+    smallRegister(db);
+    runEditor(db, {{{},
+                    [](Tjedinec* ed) {
+                        ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
+                        const QColor white = ed->otec->palette().color(QPalette::Base);
+                        ASSERT_NE(white, kYellow);
+                        EXPECT_EQ(background(ed->cislo), kYellow); // the first field has it
+                        ed->otec->setFocus();
+                        EXPECT_EQ(background(ed->otec), kYellow);
+                        EXPECT_EQ(background(ed->cislo), white);
+                        ed->chovatel->setFocus();
+                        EXPECT_EQ(background(ed->otec), white);
+                        EXPECT_NE(ed->chovatel->palette().color(QPalette::Base), kYellow);
+                        EXPECT_NE(ed->chovatel->palette().color(QPalette::Button), kYellow);
+                        ed->popis->setFocus();
+                        EXPECT_EQ(ed->popis->palette().color(QPalette::Base), kYellow);
+                        ed->CheckBox1->setFocus();
+                        EXPECT_EQ(ed->popis->palette().color(QPalette::Base), white);
+                        for (QWidget* w :
+                             {static_cast<QWidget*>(ed->meno), static_cast<QWidget*>(ed->rasa),
+                              static_cast<QWidget*>(ed->farba), static_cast<QWidget*>(ed->matka)}) {
+                            w->setFocus();
+                            EXPECT_EQ(w->palette().color(QPalette::Base), kYellow)
+                                << w->objectName().toStdString();
+                        }
+                        ed->otec->setFocus();
+                        ed->close(); // the close box, with "Otec" coloured
+                    }},
+                   {{}, [](Tjedinec* ed) {
+                        ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
+                        EXPECT_EQ(background(ed->cislo), kYellow);
+                        EXPECT_NE(background(ed->otec), kYellow);
+                    }}});
+}
+
+TEST(Jedinec, TextFieldsRefuseCharactersOutsideTheCodePage)
+{
+    TestDatabase db;
+    runEditor(db, {{{}, [](Tjedinec* ed) {
+                        const QString typed =
+                            u"a\u4e2d\u0103b\u20ac"_s; // CJK refused, ă and € kept
+                        for (QWidget* w :
+                             {static_cast<QWidget*>(ed->cislo), static_cast<QWidget*>(ed->farba),
+                              static_cast<QWidget*>(ed->popis)}) {
+                            w->setFocus();
+                            keys(w, typed);
+                        }
+                        EXPECT_EQ(ed->cislo->text(), u"a\u0103b\u20ac"_s);
+                        EXPECT_EQ(ed->farba->currentText(), u"a\u0103b\u20ac"_s);
+                        EXPECT_EQ(ed->popis->toPlainText(), u"a\u0103b\u20ac"_s);
+                        // Pasted text with a foreign character is refused whole.
+                        QApplication::clipboard()->setText(u"x\u4e2dy"_s);
+                        ed->popis->paste();
+                        ed->cislo->paste();
+                        EXPECT_EQ(ed->popis->toPlainText(), u"a\u0103b\u20ac"_s);
+                        EXPECT_EQ(ed->cislo->text(), u"a\u0103b\u20ac"_s);
+                        QApplication::clipboard()->setText(u"-ľ"_s);
+                        ed->popis->paste();
+                        EXPECT_EQ(ed->popis->toPlainText(), u"a\u0103b\u20ac-ľ"_s);
+                    }}});
+}
+
+TEST(Jedinec, ChecksShowTheirMessagesInOrder)
+{
+    TestDatabase db;
+    smallRegister(db);
+    bool savedAfterNo = false;
+    const auto saved = runEditor(
+        db, {{{},
+              [](Tjedinec* ed) {
+                  ed->otec->setEditText(QString());
+                  ed->BitBtn1->click();
+                  EXPECT_EQ(ui::testing::messages(), QStringList{u"Číslo musí byť zadané !!!"_s});
+                  EXPECT_TRUE(ui::testing::questions().isEmpty());
+                  EXPECT_FALSE(individualSaved);
+
+                  ui::testing::messages().clear();
+                  type(ed->cislo, u"7"_s);
+                  type(ed->otec, u"7"_s);
+                  type(ed->matka, u"7"_s);
+                  ed->BitBtn1->click();
+                  EXPECT_EQ(ui::testing::messages(),
+                            (QStringList{u"Nemôže byť sam sebe otcom !"_s,
+                                         u"Nemôže byť sam sebe matkou !"_s}));
+                  EXPECT_TRUE(ui::testing::questions().isEmpty());
+                  EXPECT_FALSE(individualSaved);
+                  EXPECT_TRUE(ed->isVisible());
+                  EXPECT_EQ(ed->cislo->text(), u"7"_s);
+              }},
+             {{}, [&](Tjedinec* ed) {
+                  // A father " 7" is not the individual 7 itself; no breeder, answer No.
+                  ui::testing::reset();
+                  type(ed->cislo, u"7"_s);
+                  type(ed->otec, u" 7"_s);
+                  ui::testing::answer(false);
+                  ed->BitBtn1->click();
+                  EXPECT_TRUE(ui::testing::messages().isEmpty());
+                  ASSERT_EQ(ui::testing::questions().size(), 1);
+                  EXPECT_EQ(ui::testing::questions()[0].title, u"Otázka"_s);
+                  EXPECT_EQ(ui::testing::questions()[0].text,
+                            u"Chcete pokračovať bez zadania chovateľa ?"_s);
+                  EXPECT_TRUE(ed->isVisible());
+                  EXPECT_EQ(ed->otec->currentText(), u" 7"_s);
+                  savedAfterNo = individualSaved;
+              }}});
+    EXPECT_TRUE(savedAfterNo);
+    EXPECT_EQ(saved, (std::vector<bool>{false, true})) << "closing after No still reloads";
+    EXPECT_EQ(count(db, Sql(u"cislo = '7'")), 0);
+    EXPECT_EQ(scalar(db, Sql(u"select count(*) from log where akcia like 'Vlo%'")), u"0"_s);
+}
+
+TEST(Jedinec, TypedValuesAreStoredExactly)
+{
+    TestDatabase db;
+    smallRegister(db);
+    const QString nasty = u"a'b\"c\\d"_s;
+    bool closed = false;
+    const auto saved =
+        runEditor(db, {{{},
+                        [&](Tjedinec* ed) {
+                            type(ed->cislo, u"1"_s + nasty);
+                            type(ed->meno, u"2"_s + nasty);
+                            type(ed->rasa, u"3"_s + nasty);
+                            type(ed->farba, u"4"_s + nasty);
+                            type(ed->otec, u"5"_s + nasty);
+                            type(ed->matka, u"6"_s + nasty);
+                            ed->popis->setFocus();
+                            keys(ed->popis, u"7"_s + nasty);
+                            QTest::keyClick(ed->popis, Qt::Key_Return);
+                            keys(ed->popis, u" \u00a0"_s);
+                            ed->pohlavieItems[1]->click();
+                            ed->CheckBox2->click();
+                            choose(ed->chovatel, u"Mária Šťastná, Hlavná 5, Žilina"_s);
+                            ed->BitBtn1->click();
+                            EXPECT_TRUE(ui::testing::questions().isEmpty());
+                            closed = !ed->isVisible();
+                        }},
+                       {{}, [](Tjedinec* ed) {
+                            // No breeder (Yes), no sex, an empty and a one-blank field.
+                            type(ed->cislo, u"8"_s);
+                            type(ed->meno, u" "_s);
+                            ui::testing::answer(true);
+                            ed->BitBtn1->click();
+                        }}});
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(saved, (std::vector<bool>{true, true}));
+    {
+        Query q(db.admin());
+        q.add(Sql(u"select * from kalvenor where cislo = ") << sq(u"1"_s + nasty));
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.text(u"meno"), u"2"_s + nasty);
+        EXPECT_EQ(q.text(u"rasa"), u"3"_s + nasty);
+        EXPECT_EQ(q.text(u"farba"), u"4"_s + nasty);
+        EXPECT_EQ(q.text(u"otec"), u"5"_s + nasty);
+        EXPECT_EQ(q.text(u"matka"), u"6"_s + nasty);
+        EXPECT_EQ(q.text(u"popis"), QString(u"7"_s + nasty + u"\r\n \u00a0"_s));
+        EXPECT_EQ(q.integer(u"pohlavie"), 1);
+        EXPECT_EQ(q.integer(u"id_chovatel"), 5);
+        EXPECT_EQ(q.integer(u"zivy"), 1);
+        EXPECT_EQ(q.integer(u"web"), 0);
+        EXPECT_EQ(q.integer(u"akt"), 1);
+    }
+    EXPECT_EQ(auditCount(db, QString(u"Vloženie jedinca 1"_s + nasty)), 1);
+    {
+        Query q(db.admin());
+        q.add(u"select * from kalvenor where cislo = '8'");
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.integer(u"id_chovatel"), -1);
+        EXPECT_EQ(q.integer(u"pohlavie"), -1);
+        EXPECT_EQ(q.text(u"meno"), u" "_s);
+        EXPECT_TRUE(q.isNull(u"popis"));
+        EXPECT_TRUE(q.isNull(u"farba"));
+    }
+}
+
+TEST(Jedinec, ExistingNumberIsRefusedForANewIndividualOnly)
+{
+    TestDatabase db;
+    smallRegister(db);
+    exec(db, Sql(u"insert into kalvenor(cislo,otec,matka) Values('K1','M1','F1')"));
+    const int m1 = idOf(db, u"M1"_s);
+    runEditor(db, {{{},
+                    [](Tjedinec* ed) {
+                        type(ed->cislo, u"F1"_s);
+                        choose(ed->chovatel, u"Ján Ďurčo, Nitra"_s);
+                        ed->BitBtn1->click();
+                        EXPECT_EQ(ui::testing::messages(),
+                                  QStringList{u"Zadajte iné číslo, toto už existuje !"_s});
+                        EXPECT_TRUE(ed->isVisible());
+                        EXPECT_EQ(ed->cislo->text(), u"F1"_s);
+                        EXPECT_TRUE(individualSaved);
+                    }},
+                   {u"M1"_s, [](Tjedinec* ed) {
+                        ui::testing::reset();
+                        EXPECT_EQ(ed->cislo->text(), u"M1"_s);
+                        type(ed->cislo, u"F1"_s);
+                        ed->BitBtn1->click();
+                        EXPECT_TRUE(ui::testing::messages().isEmpty());
+                        EXPECT_FALSE(ed->isVisible());
+                    }}});
+    EXPECT_EQ(scalar(db, Sql(u"select count(*) from log where akcia like 'Vlo%'")), u"0"_s);
+    EXPECT_EQ(auditCount(db, u"Zmena jedinca F1"_s), 1);
+    EXPECT_EQ(count(db, Sql(u"cislo = 'F1'")), 2);
+    EXPECT_EQ(scalar(db, Sql(u"select cislo from kalvenor where id_jedinec = ") << m1), u"F1"_s);
+    // Children keep the number their parent had.
+    EXPECT_EQ(scalar(db, Sql(u"select otec from kalvenor where cislo = 'K1'")), u"M1"_s);
+}
+
+TEST(Jedinec, BulkEntryKeepsEverythingButTheNumber)
+{
+    TestDatabase db;
+    smallRegister(db);
+    const auto saved =
+        runEditor(db, {{{}, [](Tjedinec* ed) {
+                            ed->CheckBox3->click();
+                            type(ed->meno, u"Vrh"_s);
+                            type(ed->rasa, u"Merino"_s);
+                            type(ed->farba, u"sivá"_s);
+                            choose(ed->otec, u"M1"_s);
+                            choose(ed->matka, u"F1"_s);
+                            choose(ed->chovatel, u"Ján Ďurčo, Nitra"_s);
+                            ed->popis->setPlainText(u"z vrhu A"_s);
+                            ed->pohlavieItems[0]->click();
+                            ed->CheckBox1->click();
+                            for (const QString& n : {u"V1"_s, u"V2"_s, u"X1"_s, u"V3"_s}) {
+                                type(ed->cislo, n);
+                                QWidget* focus = QApplication::focusWidget();
+                                ed->BitBtn1->click();
+                                EXPECT_TRUE(ed->isVisible());
+                                EXPECT_TRUE(ed->cislo->text().isEmpty()) << n.toStdString();
+                                EXPECT_EQ(QApplication::focusWidget(), focus);
+                                EXPECT_EQ(ed->meno->text(), u"Vrh"_s);
+                                EXPECT_EQ(ed->otec->currentText(), u"M1"_s);
+                                EXPECT_EQ(ed->chovatel->currentText(), u"Ján Ďurčo, Nitra"_s);
+                                EXPECT_TRUE(ed->CheckBox3->isChecked());
+                            }
+                            EXPECT_EQ(ui::testing::messages(),
+                                      QStringList{u"Zadajte iné číslo, toto už existuje !"_s});
+                            // The lists are not rebuilt while the editor stays open.
+                            EXPECT_EQ(ed->otec->findText(u"V1"_s), -1);
+                        }}});
+    EXPECT_EQ(saved, std::vector<bool>{true});
+    EXPECT_EQ(count(db, Sql(u"cislo in ('V1','V2','V3')")), 3);
+    EXPECT_EQ(scalar(db, Sql(u"select count(distinct meno,rasa,farba,id_chovatel,otec,matka,popis,"
+                             u"zivy,web,akt,pohlavie) from kalvenor where cislo like 'V%'")),
+              u"1"_s);
+    EXPECT_EQ(scalar(db, Sql(u"select concat_ws('|',meno,rasa,farba,id_chovatel,otec,matka,popis,"
+                             u"zivy,web,akt,pohlavie) from kalvenor where cislo = 'V2'")),
+              u"Vrh|Merino|sivá|3|M1|F1|z vrhu A|0|1|1|0"_s);
+}
+
+TEST(Jedinec, ChangeModeShowsTheStoredIndividual)
+{
+    TestDatabase db;
+    smallRegister(db);
+    exec(db, Sql(u"insert into kalvenor(cislo,meno,rasa,farba,otec,matka,popis,id_chovatel,"
+                 u"pohlavie,zivy,web,akt) Values('C1','Cyril','Merino','plavá','Z9','F1',"
+                 u"'prvý\r\ndruhý',-1,1,0,1,1)"));
+    const int c1 = idOf(db, u"C1"_s);
+    {
+        Query q(db.admin());
+        q.add(Sql(u"select id_jedinec,foto,foto_mini from kalvenor where id_jedinec = ") << c1);
+        q.open();
+        QImage img(320, 240, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        q.setBlob(u"foto", jpeg::encode(img));
+        q.post();
+    }
+    exec(db, Sql(u"update kalvenor set id_chovatel = 5, foto = 'not a picture' where cislo = "
+                 u"'M1'"));
+    runEditor(db,
+              {{u"C1"_s,
+                [](Tjedinec* ed) {
+                    EXPECT_EQ(ed->cislo->text(), u"C1"_s);
+                    EXPECT_EQ(ed->meno->text(), u"Cyril"_s);
+                    EXPECT_EQ(ed->rasa->text(), u"Merino"_s);
+                    EXPECT_EQ(ed->farba->currentText(), u"plavá"_s);
+                    EXPECT_EQ(ed->farba->currentIndex(), ed->farba->findText(u"plavá"_s));
+                    // A father that is not in the list shows as typed text.
+                    EXPECT_EQ(ed->otec->currentText(), u"Z9"_s);
+                    EXPECT_EQ(ed->otec->currentIndex(), -1);
+                    EXPECT_EQ(ed->matka->currentText(), u"F1"_s);
+                    EXPECT_EQ(ed->matka->currentIndex(), ed->matka->findText(u"F1"_s));
+                    EXPECT_GE(ed->matka->currentIndex(), 0);
+                    EXPECT_EQ(ed->chovatel->currentIndex(), -1);
+                    EXPECT_EQ(ed->pohlavieIndex(), 1);
+                    EXPECT_FALSE(ed->CheckBox1->isChecked());
+                    EXPECT_TRUE(ed->CheckBox2->isChecked());
+                    EXPECT_TRUE(ed->CheckBox4->isChecked());
+                    EXPECT_EQ(ed->popis->blockCount(), 2);
+                    EXPECT_EQ(textfield::memoText(ed->popis), u"prvý\r\ndruhý"_s);
+                    EXPECT_EQ(ed->Image1->picture().size(), QSize(320, 240));
+                    EXPECT_FALSE(ed->CheckBox3->isVisible());
+                    EXPECT_TRUE(ed->BitBtn3->isEnabled());
+                    EXPECT_TRUE(ed->BitBtn4->isEnabled());
+                    EXPECT_EQ(QApplication::focusWidget(), ed->cislo);
+                    // The parent lists: active males (an empty sex counts as male) and
+                    // active females; -1 and inactive ones in neither.
+                    EXPECT_EQ(entries(ed->otec), (QStringList{u"M1"_s, u"N1"_s}));
+                    EXPECT_EQ(entries(ed->matka), (QStringList{u"C1"_s, u"F1"_s}));
+                    EXPECT_EQ(
+                        entries(ed->chovatel),
+                        (QStringList{u"Ján Ďurčo, Nitra"_s, u"Mária Šťastná, Hlavná 5, Žilina"_s}));
+                    ed->PageControl1->setCurrentWidget(ed->TabSheet2);
+                }},
+               {u"M1"_s, [](Tjedinec* ed) {
+                    EXPECT_EQ(ed->PageControl1->currentWidget(), ed->TabSheet1);
+                    EXPECT_EQ(ed->cislo->text(), u"M1"_s);
+                    EXPECT_EQ(ed->pohlavieIndex(), 0);
+                    EXPECT_EQ(ed->farba->currentIndex(), ed->farba->findText(u"hnedá"_s));
+                    EXPECT_EQ(ed->chovatel->currentText(), u"Mária Šťastná, Hlavná 5, Žilina"_s);
+                    EXPECT_TRUE(ed->Image1->picture().isNull()); // not JPEG data: silently none
+                    EXPECT_TRUE(ui::testing::messages().isEmpty());
+                }}});
+}
+
+TEST(Jedinec, ChangeModeStoresFieldsAndThePhotoMarks)
+{
+    TestDatabase db;
+    smallRegister(db);
+    const int f1 = idOf(db, u"F1"_s);
+    exec(db, Sql(u"update kalvenor set foto = 'x', foto_mini = 'y' where id_jedinec = ") << f1);
+    runEditor(db, {{u"F1"_s,
+                    [](Tjedinec* ed) {
+                        ed->photoRemoved = true; // "Vymazať" on the photo page
+                        type(ed->meno, u"Belka"_s);
+                        ed->BitBtn1->click();
+                        EXPECT_FALSE(ed->isVisible());
+                    }},
+                   {u"F1"_s, [](Tjedinec* ed) {
+                        EXPECT_FALSE(ed->photoRemoved);
+                        QImage img(1000, 900, QImage::Format_RGB32);
+                        img.fill(Qt::blue);
+                        ed->Image1->setPicture(img); // "Zmeniť" on the photo page
+                        ed->photoChanged = true;
+                        ed->BitBtn1->click();
+                    }}});
+    Query q(db.admin());
+    q.add(Sql(u"select * from kalvenor where id_jedinec = ") << f1);
+    q.open();
+    EXPECT_EQ(q.text(u"meno"), u"Belka"_s);
+    EXPECT_EQ(jpeg::decode(q.blob(u"foto")).size(), QSize(800, 720));
+    EXPECT_EQ(jpeg::decode(q.blob(u"foto_mini")).size(), QSize(200, 180));
+    EXPECT_EQ(auditCount(db, u"Zmena jedinca F1"_s), 2);
+}
+
+TEST(Jedinec, UpravitInTheMainListEditsTheSelectedRow)
+{
+    TestDatabase db;
+    smallRegister(db);
+    const auto saved = runEditor(
+        db, {{u"X1"_s,
+              [](Tjedinec* ed) {
+                  EXPECT_EQ(ed->cislo->text(), u"X1"_s);
+                  EXPECT_EQ(ed->meno->text(), u"Cilka"_s);
+                  EXPECT_EQ(ed->pohlavieIndex(), -1);
+                  EXPECT_EQ(ed->chovatel->currentText(), u"Mária Šťastná, Hlavná 5, Žilina"_s);
+                  type(ed->cislo, u"X2"_s);
+                  ed->pohlavieItems[0]->click();
+                  ed->BitBtn1->click();
+                  EXPECT_FALSE(ed->isVisible());
+              }},
+             // The list has reloaded: the new number is there to select.
+             {u"X2"_s, [](Tjedinec* ed) { EXPECT_EQ(ed->pohlavieIndex(), 0); }},
+             {{}, [](Tjedinec* ed) { EXPECT_TRUE(ed->cislo->text().isEmpty()); }}});
+    EXPECT_EQ(saved, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(scalar(db, Sql(u"select pohlavie from kalvenor where cislo = 'X2'")), u"0"_s);
+    EXPECT_EQ(auditCount(db, u"Zmena jedinca X2"_s), 1);
+}
