@@ -37,20 +37,6 @@ bool blank(QStringView text)
 
 } // namespace
 
-QList<Breeder> loadBreeders(Query& query)
-{
-    query.clear();
-    query.add(u"select id_chovatel, Concat(nazov,\", \",adresa) as nazov from chovatelia where "
-              u"id_chovatel > 0");
-    query.open();
-    QList<Breeder> out;
-    out.reserve(query.rowCount());
-    for (; !query.eof(); query.next())
-        out.append({int(query.integer(u"id_chovatel")), query.text(u"nazov")});
-    query.close();
-    return out;
-}
-
 Parents loadParents(Query& query)
 {
     query.clear();

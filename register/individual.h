@@ -18,20 +18,14 @@ class Query;
 
 namespace individual {
 
-// One entry of the editor's breeder list.
-struct Breeder {
-    int id = 0;
-    QString caption; // name, a comma and a blank, address
-};
-
 // Numbers of the active individuals offered as parents.
 struct Parents {
     QStringList fathers;
     QStringList mothers;
 };
 
-// The editor's pick lists; each runs one query on the given statement object.
-QList<Breeder> loadBreeders(Query& query);
+// The editor's pick lists (breeders: breeders::choices); each runs one query on
+// the given statement object.
 Parents loadParents(Query& query);
 QStringList loadColours(Query& query);
 

@@ -5,6 +5,7 @@
 #include "app/screens.h"
 #include "app/textfield.h"
 #include "app/ui.h"
+#include "data/breeders.h"
 #include "data/query.h"
 #include "register/jpeg.h"
 #include "register/main.h"
@@ -383,9 +384,9 @@ void Tjedinec::FormShow()
     PageControl1->setCurrentWidget(TabSheet1);
 
     Query q(db());
-    const QList<individual::Breeder> breeders = individual::loadBreeders(q);
+    const QList<breeders::Choice> choices = breeders::choices(q);
     chovatel->clear();
-    for (const individual::Breeder& b : breeders)
+    for (const breeders::Choice& b : choices)
         chovatel->addItem(b.caption, b.id);
     chovatel->setCurrentIndex(-1);
     // The list may show whole captions even when the field is narrower.

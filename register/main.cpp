@@ -5,6 +5,7 @@
 #include "app/rights.h"
 #include "app/screens.h"
 #include "app/ui.h"
+#include "data/breeders.h"
 #include "data/query.h"
 #include "register/hladajlistview.h"
 #include "register/jedinec.h"
@@ -267,14 +268,12 @@ void TMain::FormActivate()
 void TMain::fillBreeders()
 {
     Query q(db());
-    q.add(u"select id_chovatel, Concat(nazov,\", \",adresa) as nazov from chovatelia where "
-          u"id_chovatel > 0");
-    q.open();
+    const QList<breeders::Choice> choices = breeders::choices(q);
     chovatel->clear();
     chovatel->addItem(u"*** Bez rozdielu"_s, -2);
     chovatel->addItem(u"*** Neudaný chovateľ"_s, -1);
-    for (; !q.eof(); q.next())
-        chovatel->addItem(q.text(u"nazov"), int(q.integer(u"id_chovatel")));
+    for (const breeders::Choice& b : choices)
+        chovatel->addItem(b.caption, b.id);
     // The last entry of the user's breeder; none when no entry matches.
     int selected = -1;
     for (int i = 0; i < chovatel->count(); ++i) {

@@ -1,3 +1,4 @@
+#include "data/breeders.h"
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/query.h"
@@ -196,7 +197,7 @@ TEST(IndividualLists, OfferActiveParentsBySexBreedersAboveZeroAndEveryColour)
 
     QStringList captions;
     QList<int> ids;
-    for (const Breeder& b : loadBreeders(q)) {
+    for (const breeders::Choice& b : breeders::choices(q)) {
         captions.append(b.caption);
         ids.append(b.id);
     }
