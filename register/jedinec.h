@@ -2,6 +2,8 @@
 
 #include "register/individual.h"
 
+#include "register/pictureview.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QImage>
@@ -21,23 +23,6 @@ namespace kalvenor {
 namespace textfield {
 class Memo;
 }
-
-// An image view that centres its picture and shrinks it proportionally to fit;
-// a smaller picture keeps its size.
-class PictureView : public QFrame {
-    Q_OBJECT
-public:
-    explicit PictureView(QWidget* parent = nullptr);
-    void setPicture(const QImage& picture);
-    const QImage& picture() const { return picture_; }
-    void clear() { setPicture(QImage()); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage picture_;
-};
 
 // The individual editor: a new individual or the one selected in the main list.
 class Tjedinec : public QDialog {

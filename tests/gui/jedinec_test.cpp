@@ -141,16 +141,6 @@ void choose(QComboBox* combo, const QString& text)
 }
 
 // Key presses carrying the characters, as a keyboard of any layout sends them.
-void keys(QWidget* field, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &release);
-    }
-}
-
 // Replaces the field's text by typing.
 void type(QWidget* field, const QString& text)
 {
@@ -158,7 +148,7 @@ void type(QWidget* field, const QString& text)
         c->setEditText(QString());
     else if (auto* e = qobject_cast<QLineEdit*>(field))
         e->clear();
-    keys(field, text);
+    typeText(field, text);
 }
 
 // A control's name in test output.
@@ -450,7 +440,7 @@ TEST(Jedinec, TextFieldsRefuseCharactersOutsideTheCodePage)
                              {static_cast<QWidget*>(ed->cislo), static_cast<QWidget*>(ed->farba),
                               static_cast<QWidget*>(ed->popis)}) {
                             w->setFocus();
-                            keys(w, typed);
+                            typeText(w, typed);
                         }
                         EXPECT_EQ(ed->cislo->text(), u"a\u0103b\u20ac"_s);
                         EXPECT_EQ(ed->farba->currentText(), u"a\u0103b\u20ac"_s);
@@ -532,9 +522,9 @@ TEST(Jedinec, TypedValuesAreStoredExactly)
                             type(ed->otec, u"5"_s + nasty);
                             type(ed->matka, u"6"_s + nasty);
                             ed->popis->setFocus();
-                            keys(ed->popis, u"7"_s + nasty);
+                            typeText(ed->popis, u"7"_s + nasty);
                             QTest::keyClick(ed->popis, Qt::Key_Return);
-                            keys(ed->popis, u" \u00a0"_s);
+                            typeText(ed->popis, u" \u00a0"_s);
                             ed->pohlavieItems[1]->click();
                             ed->CheckBox2->click();
                             choose(ed->chovatel, u"Mária Šťastná, Hlavná 5, Žilina"_s);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -79,11 +80,21 @@ void noSettings()
     ui::testing::reset();
 }
 
+void typeText(QWidget* field, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
+}
+
 void typeAndEnter(QWidget* edit, const QString& text)
 {
     if (auto* e = qobject_cast<QLineEdit*>(edit))
         e->clear();
-    QTest::keyClicks(edit, text);
+    typeText(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
 

@@ -43,6 +43,8 @@ void useSettings(const TestDatabase& db);
 // No settings at all, as on a first start.
 void noSettings();
 
+// Sends the text as key presses, one character each (any character, not only ASCII).
+void typeText(QWidget* field, const QString& text);
 // Types into a line edit and presses Enter there.
 void typeAndEnter(QWidget* edit, const QString& text);
 // The widget the Tab key moves to from this one.
