@@ -207,9 +207,4 @@ void Connection::execScript(const QByteArray& script)
     }
 }
 
-quint64 Connection::affectedRows() const
-{
-    return mysql_ ? mysql_affected_rows(mysql_.get()) : 0;
-}
-
 } // namespace kalvenor

@@ -45,8 +45,6 @@ public:
     void exec(const QString& sql);
     // Runs several statements in one text (scripts such as the schema); tools only.
     void execScript(const QByteArray& script);
-    // Rows changed by the last statement.
-    quint64 affectedRows() const;
 
     // The open handle for one statement; reconnects first when the last
     // statement found the connection gone. Throws DbError when closed.

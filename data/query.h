@@ -35,16 +35,12 @@ public:
     void exec(); // without
     void close();
 
-    bool isOpen() const { return opened_; }
     qsizetype rowCount() const { return qsizetype(rows_.size()); }
     bool eof() const { return row_ >= rowCount(); }
     void next() { ++row_; }
-    void first() { row_ = 0; }
-    qsizetype row() const { return row_; }
 
     // Column index by name; throws DbError for a name the result lacks.
     int index(QStringView field) const;
-    int fieldCount() const { return int(names_.size()); }
 
     // Reading rules: NULL integer 0, NULL text empty, a flag is set only when 1.
     QString text(int column) const;
@@ -90,7 +86,7 @@ private:
     std::vector<bool> primary_;
     std::unique_ptr<st_mysql_res, ResultCloser> result_;
     std::vector<char**> rows_;
-    std::vector<unsigned long> lengths_; // rowCount() x fieldCount()
+    std::vector<unsigned long> lengths_; // rowCount() x the number of columns
     QHash<qint64, Field> posted_;        // cells changed by post(), by row * columns + column
     qsizetype row_ = 0;
     std::optional<std::vector<std::optional<Field>>> pending_; // edits of the current row
