@@ -92,7 +92,6 @@ void Connection::connect(const ConnectParams& params)
 
 void Connection::open(const ConnectParams& params)
 {
-    lost_ = false;
     std::unique_ptr<MYSQL, Closer> m(mysql_init(nullptr));
     if (!m)
         throw DbError(CR_OUT_OF_MEMORY, u"Nedostatok pamäte pre spojenie s databázou."_s);
@@ -147,8 +146,10 @@ bool Connection::isConnected() const
 
 MYSQL* Connection::handle()
 {
-    if (!mysql_ && lost_ && everOpened_)
-        open(params_);
+    if (!mysql_ && lost_ && everOpened_) {
+        open(params_); // a failure leaves it lost: the next statement tries again
+        lost_ = false;
+    }
     if (!mysql_)
         throw DbError(CR_CONNECTION_ERROR, u"Spojenie s databázou nie je otvorené."_s);
     return mysql_.get();

@@ -217,17 +217,17 @@ TEST(Connect, ALostConnectionIsRestoredByTheNextStatement)
     const unsigned port = server.info().port;
 
     server.stop();
-    server.start();
-    ASSERT_EQ(server.info().port, port);
-
     Query q(c);
     q.add(u"select @@session.sql_mode");
     try {
         q.open();
-        ADD_FAILURE() << "the first statement after the restart should report the loss";
+        ADD_FAILURE() << "the first statement after the stop should report the loss";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.number() == 2006 || e.number() == 2013) << e.number();
     }
+    EXPECT_THROW(q.open(), DbError); // still down: the reconnect fails, and is tried again
+    server.start();
+    ASSERT_EQ(server.info().port, port);
     q.open(); // reconnected with the first parameters, session pinned again
     EXPECT_EQ(q.text(0), QString::fromLatin1(Connection::kSqlMode));
     Query cs(c);
