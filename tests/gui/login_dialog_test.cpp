@@ -1,12 +1,11 @@
-#include "admin/password.h"
 #include "app/currentuser.h"
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
 #include "app/screens.h"
 #include "app/ui.h"
-#include "data/query.h"
 #include "register/main.h"
 
+#include "support/fixtures.h"
 #include "support/gui.h"
 
 #include <QAction>
@@ -24,18 +23,6 @@ using namespace kalvenor::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void addUser(TestDatabase& db, const QString& meno, const QString& heslo, bool sprava, bool data,
-             bool admin, bool uziv = false, bool tlac = false, int breeder = 3)
-{
-    Query q(db.admin());
-    q.add(Sql(u"insert into pristup(id_chovatel,nazov,meno,heslo,aktivny,admin,sprava,uziv,tlac,"
-              u"data) Values(")
-          << breeder << u"," << dq(u"Užívateľ "_s + meno) << u"," << dq(meno) << u","
-          << dq(password::hash(heslo)) << u",1," << int(admin) << u"," << int(sprava) << u","
-          << int(uziv) << u"," << int(tlac) << u"," << int(data) << u")");
-    q.exec();
-}
 
 // Types a login into the dialog the way a user does: Enter in the name, Enter in the password.
 void attempt(QWidget* dialog, const QString& meno, const QString& heslo)
@@ -60,7 +47,9 @@ void quitWhenShown()
 TEST(LoginDialog, ThreeFailuresCloseItAndTheProgramEnds)
 {
     TestDatabase db;
-    addUser(db, u"janko"_s, u"Tajne123"_s, true, true, false);
+    addUser(
+        db,
+        {.meno = u"janko"_s, .heslo = u"Tajne123"_s, .breeder = 3, .sprava = true, .data = true});
     useSettings(db);
     int failedAfter[3] = {};
     ModalScript script;
@@ -96,7 +85,12 @@ TEST(LoginDialog, ThreeFailuresCloseItAndTheProgramEnds)
 TEST(LoginDialog, TwoFailuresThenSuccessLogsIn)
 {
     TestDatabase db;
-    addUser(db, u"janko"_s, u"Tajne123"_s, true, true, false, false, true, 7);
+    addUser(db, {.meno = u"janko"_s,
+                 .heslo = u"Tajne123"_s,
+                 .breeder = 7,
+                 .sprava = true,
+                 .data = true,
+                 .tlac = true});
     useSettings(db);
     CurrentUserRecord during;
     QString label;
@@ -144,7 +138,12 @@ TEST(LoginDialog, RightsDecideTheMenus)
     };
     for (const Case& c : cases) {
         TestDatabase db;
-        addUser(db, u"u"_s, u"p"_s, c.sprava, c.data, c.admin);
+        addUser(db, {.meno = u"u"_s,
+                     .heslo = u"p"_s,
+                     .breeder = 3,
+                     .sprava = c.sprava,
+                     .data = c.data,
+                     .admin = c.admin});
         useSettings(db);
         bool settingsMenu = false, autoSex = false;
         ModalScript script;
@@ -164,7 +163,9 @@ TEST(LoginDialog, LostServerFailsOneAttemptAndTheNextWorks)
 {
     PrivateServer server;
     TestDatabase db(server.info());
-    addUser(db, u"janko"_s, u"Tajne123"_s, true, true, false);
+    addUser(
+        db,
+        {.meno = u"janko"_s, .heslo = u"Tajne123"_s, .breeder = 3, .sprava = true, .data = true});
     useSettings(db);
     bool loggedIn = false;
     ModalScript script;
