@@ -1,13 +1,13 @@
 #include "app/databaza.h"
 
-#include "app/audit.h"
-#include "app/currentuser.h"
-#include "app/scramble.h"
-#include "app/settings.h"
-#include "app/textfield.h"
-#include "app/ui.h"
 #include "data/cp1250.h"
 #include "resources/icons.h"
+#include "session/scramble.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "ui/textfield.h"
+#include "ui/ui.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,42 +21,33 @@ using namespace Qt::StringLiterals;
 
 namespace kalvenor {
 
-Tdatabaza::Tdatabaza(QWidget* parent) : QDialog(parent)
+Tdatabaza::Tdatabaza(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     ui::initDialog(this, u"databaza"_s, u"Databáza"_s, true);
 
-    auto label = [this](const char16_t* name, const QString& caption) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(QString::fromUtf16(name));
-        return l;
-    };
-    auto edit = [this](const char16_t* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromUtf16(name));
+    auto edit = [this](const QString& name) {
+        QLineEdit* e = ui::edit(this, name);
         textfield::refuseForeignCharacters(e);
         return e;
     };
-    Label1 = label(u"Label1", u"&Server"_s);
-    Label2 = label(u"Label2", u"&Databáza"_s);
-    Label3 = label(u"Label3", u"&Meno"_s);
-    Label4 = label(u"Label4", u"&Heslo"_s);
-    Edit1 = edit(u"Edit1");
-    Edit2 = edit(u"Edit2");
-    Edit3 = edit(u"Edit3");
-    Edit4 = edit(u"Edit4");
+    Label1 = ui::label(this, u"Label1"_s, u"&Server"_s);
+    Label2 = ui::label(this, u"Label2"_s, u"&Databáza"_s);
+    Label3 = ui::label(this, u"Label3"_s, u"&Meno"_s);
+    Label4 = ui::label(this, u"Label4"_s, u"&Heslo"_s);
+    Edit1 = edit(u"Edit1"_s);
+    Edit2 = edit(u"Edit2"_s);
+    Edit3 = edit(u"Edit3"_s);
+    Edit4 = edit(u"Edit4"_s);
     Edit4->setEchoMode(QLineEdit::Password);
     textfield::starsForPassword(Edit4);
-    Label1->setBuddy(Edit1);
-    Label2->setBuddy(Edit2);
-    Label3->setBuddy(Edit3);
-    Label4->setBuddy(Edit4);
+    ui::labelFor(Label1, Edit1);
+    ui::labelFor(Label2, Edit2);
+    ui::labelFor(Label3, Edit3);
+    ui::labelFor(Label4, Edit4);
     Edit1->setMinimumWidth(220);
-    CheckBox2 = new QCheckBox(u"Prekladať kódovú stránku"_s, this);
-    CheckBox2->setObjectName(u"CheckBox2"_s);
-    BitBtn1 = new QPushButton(u"Použiť"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn2 = new QPushButton(u"Zrušiť"_s, this);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
+    CheckBox2 = ui::checkBox(this, u"CheckBox2"_s, u"Prekladať kódovú stránku"_s);
+    BitBtn1 = ui::button(this, u"BitBtn1"_s, u"Použiť"_s);
+    BitBtn2 = ui::button(this, u"BitBtn2"_s, u"Zrušiť"_s);
 
     auto* grid = new QGridLayout;
     grid->addWidget(Label1, 0, 0);
@@ -85,8 +76,9 @@ Tdatabaza::Tdatabaza(QWidget* parent) : QDialog(parent)
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, CheckBox2);
 
-    ui::noDefaultButton(this); // Escape closes (QDialog's reject); Enter does nothing
-    ui::onClick(BitBtn1, this, &Tdatabaza::BitBtn1Click);
+    // Escape presses "Zrušiť" (QDialog's reject); Enter in a field does nothing.
+    ui::buttonKeys(this);
+    ui::on(BitBtn1, &QPushButton::clicked, this, &Tdatabaza::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -123,17 +115,11 @@ void Tdatabaza::FormCreate()
 
 void Tdatabaza::spoj()
 {
-    ZConnection1.disconnect();
     ConnectParams p = ConnectParams::fromServerText(Edit1->text());
     p.database = Edit2->text();
     p.user = Edit3->text();
     p.password = Edit4->text();
-    try {
-        ZConnection1.connect(p); // also "SET NAMES cp1250", its failure ignored
-        connectFailed = false;
-    } catch (const std::exception&) {
-        connectFailed = true;
-    }
+    session_.spoj(p); // also "SET NAMES cp1250", its failure ignored
 }
 
 void Tdatabaza::showEvent(QShowEvent* event)
@@ -154,11 +140,6 @@ void Tdatabaza::BitBtn1Click()
     settings::write(s);
     ui::message(u"Pre uplatnenie zmien musíte program znova spustiť."_s);
     accept();
-}
-
-void Tdatabaza::zapis(const QString& akcia)
-{
-    kalvenor::zapis(ZConnection1, CurrentUser.userId, akcia);
 }
 
 } // namespace kalvenor

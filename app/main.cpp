@@ -1,4 +1,4 @@
-#include "app/screens.h"
+#include "app/program.h"
 
 #include <QApplication>
 
@@ -7,5 +7,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalvenor"));
     QApplication::setOrganizationName(QStringLiteral("Kalvenor"));
-    return kalvenor::runProgram();
+    // The screens end here, while the application still exists.
+    kalvenor::Program program;
+    return program.run();
 }

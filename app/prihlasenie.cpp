@@ -1,21 +1,15 @@
 #include "app/prihlasenie.h"
 
-#include "app/currentuser.h"
-#include "app/databaza.h"
-#include "app/hostinfo.h"
-#include "app/login.h"
-#include "app/rights.h"
-#include "app/screens.h"
-#include "app/textfield.h"
-#include "app/ui.h"
-#include "register/main.h"
+#include "session/hostinfo.h"
+#include "session/session.h"
+#include "ui/textfield.h"
+#include "ui/ui.h"
+#include "ui/widgets.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -60,7 +54,8 @@ QPixmap loginPicture(qreal dpr)
 
 } // namespace
 
-Tprihlasenie::Tprihlasenie(QWidget* parent) : QDialog(parent)
+Tprihlasenie::Tprihlasenie(Session& session, Results results, QWidget* parent)
+    : QDialog(parent), session_(session), results_(std::move(results))
 {
     ui::initDialog(this, u"prihlasenie"_s, u"Prihlásenie"_s, true);
 
@@ -71,25 +66,19 @@ Tprihlasenie::Tprihlasenie(QWidget* parent) : QDialog(parent)
 
     auto* title =
         new QLabel(u"<b>Kalvenor</b><br><span style='color:#555'>Plemenná kniha</span>"_s, this);
-    Label1 = new QLabel(u"&Meno"_s, this);
-    Label1->setObjectName(u"Label1"_s);
-    Label2 = new QLabel(u"&Heslo"_s, this);
-    Label2->setObjectName(u"Label2"_s);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(u"Edit1"_s);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(u"Edit2"_s);
+    Label1 = ui::label(this, u"Label1"_s, u"&Meno"_s);
+    Label2 = ui::label(this, u"Label2"_s, u"&Heslo"_s);
+    Edit1 = ui::edit(this, u"Edit1"_s, 20);
+    Edit2 = ui::edit(this, u"Edit2"_s, 20);
     for (QLineEdit* e : {Edit1, Edit2}) {
-        e->setMaxLength(20);
         e->setMinimumWidth(180);
         textfield::refuseForeignCharacters(e);
     }
     Edit2->setEchoMode(QLineEdit::Password);
     textfield::starsForPassword(Edit2);
-    Label1->setBuddy(Edit1);
-    Label2->setBuddy(Edit2);
-    Button1 = new QPushButton(u"OK"_s, this);
-    Button1->setObjectName(u"Button1"_s);
+    ui::labelFor(Label1, Edit1);
+    ui::labelFor(Label2, Edit2);
+    Button1 = ui::button(this, u"Button1"_s, u"OK"_s);
     Button1->setMinimumWidth(90);
 
     auto* form = new QGridLayout;
@@ -114,22 +103,24 @@ Tprihlasenie::Tprihlasenie(QWidget* parent) : QDialog(parent)
     setTabOrder(Edit2, Button1);
 
     // Enter in the name only moves on; Enter in the password presses "OK".
-    ui::noDefaultButton(this);
+    // There is no cancel button: only the close box closes the dialog.
+    ui::buttonKeys(this);
+    ui::escapeDoesNothing(this);
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit2->setFocus(); });
     connect(Edit2, &QLineEdit::returnPressed, Button1, &QPushButton::click);
-    ui::onClick(Button1, this, &Tprihlasenie::Button1Click);
+    ui::on(Button1, &QPushButton::clicked, this, &Tprihlasenie::Button1Click);
 }
 
 void Tprihlasenie::FormCreate()
 {
-    exec();
+    ui::exec(this);
 }
 
 void Tprihlasenie::showEvent(QShowEvent* event)
 {
     Edit1->clear();
     Edit2->clear();
-    CurrentUser.loggedIn = false;
+    session_.CurrentUser.loggedIn = false;
     QDialog::showEvent(event);
     // Centred on the desktop, not on the (hidden) main window.
     if (const QScreen* s = screen())
@@ -139,33 +130,22 @@ void Tprihlasenie::showEvent(QShowEvent* event)
 
 void Tprihlasenie::Button1Click()
 {
-    const auto user = authenticate(db(), Edit1->text(), Edit2->text());
-    TMain* main = screens().Main.get();
+    const auto user = authenticate(session_.connection(), Edit1->text(), Edit2->text());
+    const CurrentUserRecord& current = session_.CurrentUser;
     if (user) {
-        CurrentUser.loggedIn = true;
-        CurrentUser.userName = user->userName;
-        CurrentUser.userId = user->userId;
-        main->breederFilter = user->breeder;
-        main->Nastavenia1->menuAction()->setEnabled(rights::settingsMenu(*user));
-        CurrentUser.canManageUsers = user->uziv;
-        CurrentUser.canPrint = user->tlac;
-        CurrentUser.canEditData = user->data;
-        main->Automatickprideleniepohlav1->setEnabled(rights::autoSexMenu(*user));
-        CurrentUser.failedLogins = 0;
-        screens().databaza->zapis(loginAuditText(
-            hostinfo::computerName(), hostinfo::networkAddress(), hostinfo::accountName()));
-        main->Label10->setText(u"prihlásený  :  "_s + CurrentUser.userName + u"   "_s);
+        session_.loginSucceeded(*user);
+        results_.rights(*user);
+        session_.zapis(loginAuditText(hostinfo::computerName(), hostinfo::networkAddress(),
+                                      hostinfo::accountName()));
+        results_.status(current.userName);
     } else {
-        ++CurrentUser.failedLogins;
-        CurrentUser.loggedIn = false;
-        CurrentUser.userName.clear();
-        CurrentUser.userId = -1;
+        session_.loginFailed();
     }
-    if (!CurrentUser.loggedIn)
+    if (!current.loggedIn)
         ui::message(u"Nesprávne prihlásenie !"_s);
-    if (CurrentUser.failedLogins > 2)
+    if (current.failedLogins > 2)
         reject();
-    if (CurrentUser.loggedIn)
+    if (current.loggedIn)
         accept();
 }
 

@@ -2,8 +2,8 @@
 // against the same statements run through the client library alone.
 #include "data/connection.h"
 #include "data/query.h"
-#include "data/sample.h"
 #include "register/listmodel.h"
+#include "tools/sample.h"
 
 #include "support/testserver.h"
 

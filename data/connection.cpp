@@ -2,6 +2,7 @@
 
 #include "data/cp1250.h"
 #include "data/dberror.h"
+#include "data/sql.h"
 
 #include <errmsg.h>
 #include <mysql.h>
@@ -118,7 +119,7 @@ void Connection::open(const ConnectParams& params)
     if (!mysql_real_connect(m.get(), host.isEmpty() ? nullptr : host.constData(), user.constData(),
                             password.constData(),
                             database.isEmpty() ? nullptr : database.constData(), params.port,
-                            socket.isEmpty() ? nullptr : socket.constData(), 0)) {
+                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
         throw DbError(mysql_errno(m.get()), errorText(m.get()));
     }
     // The client library must agree with the server on the code page; a
@@ -127,16 +128,25 @@ void Connection::open(const ConnectParams& params)
     static const QByteArray setNames = "SET NAMES cp1250";
     mysql_real_query(m.get(), setNames.constData(), setNames.size()); // failure ignored
 
-    const QByteArray pin = QByteArray("SET SESSION sql_mode='") + kSqlMode + "'";
-    if (mysql_real_query(m.get(), pin.constData(), pin.size()) != 0)
-        throw DbError(mysql_errno(m.get()), errorText(m.get()));
+    // One behaviour whatever the server's defaults: its quoting and strictness,
+    // and reads that lock only the rows a statement changes.
+    const QByteArray pins[] = {
+        QByteArray("SET SESSION sql_mode='") + kSqlMode + "'",
+        QByteArray("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+    };
+    for (const QByteArray& pin : pins) {
+        if (mysql_real_query(m.get(), pin.constData(), pin.size()) != 0)
+            throw DbError(mysql_errno(m.get()), errorText(m.get()));
+    }
     mysql_ = std::move(m);
+    lastUsed_ = std::chrono::steady_clock::now();
 }
 
 void Connection::disconnect()
 {
     mysql_.reset();
     lost_ = false;
+    inTransaction_ = false;
 }
 
 bool Connection::isConnected() const
@@ -146,12 +156,24 @@ bool Connection::isConnected() const
 
 MYSQL* Connection::handle()
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (mysql_ && now - lastUsed_ >= idleCheckAfter_ && mysql_ping(mysql_.get()) != 0) {
+        // Closed by the server while idle. Inside a transaction its earlier
+        // statements are gone with it, so the action fails as a whole.
+        if (inTransaction_)
+            fail();
+        mysql_.reset();
+        lost_ = true;
+    }
     if (!mysql_ && lost_ && everOpened_) {
+        if (inTransaction_)
+            fail(CR_SERVER_LOST, u"Lost connection to server during transaction"_s);
         open(params_); // a failure leaves it lost: the next statement tries again
         lost_ = false;
     }
     if (!mysql_)
         throw DbError(CR_CONNECTION_ERROR, u"Spojenie s databázou nie je otvorené."_s);
+    lastUsed_ = now;
     return mysql_.get();
 }
 
@@ -171,15 +193,56 @@ void Connection::fail(unsigned number, const QString& message)
     throw DbError(number, message);
 }
 
-void Connection::exec(const QString& sql)
+void Connection::run(const QByteArray& statement)
 {
-    const QByteArray bytes = wire(sql);
     MYSQL* m = handle();
-    if (mysql_real_query(m, bytes.constData(), bytes.size()) != 0)
+    if (mysql_real_query(m, statement.constData(), statement.size()) != 0)
         fail();
     // A statement that unexpectedly returns rows must not leave them pending.
     if (MYSQL_RES* r = mysql_store_result(m))
         mysql_free_result(r);
+}
+
+qint64 Connection::exec(const Sql& sql)
+{
+    run(wire(sql.text()));
+    const auto matched = mysql_affected_rows(mysql_.get());
+    return matched == static_cast<my_ulonglong>(-1) ? 0 : qint64(matched);
+}
+
+void Connection::begin()
+{
+    if (inTransaction_)
+        throw DbError(CR_UNKNOWN_ERROR, u"Transakcia už prebieha."_s);
+    run(QByteArrayLiteral("START TRANSACTION"));
+    inTransaction_ = true;
+}
+
+void Connection::commit()
+{
+    if (!inTransaction_)
+        return;
+    // Whatever happens, the transaction is over: a failed commit rolls back.
+    inTransaction_ = false;
+    run(QByteArrayLiteral("COMMIT"));
+}
+
+void Connection::rollback() noexcept
+{
+    if (!inTransaction_)
+        return;
+    inTransaction_ = false;
+    if (mysql_) {
+        static const QByteArray sql = "ROLLBACK";
+        // A connection that fails here has lost the transaction anyway.
+        if (mysql_real_query(mysql_.get(), sql.constData(), sql.size()) != 0) {
+            const unsigned n = mysql_errno(mysql_.get());
+            if (isLost(n)) {
+                mysql_.reset();
+                lost_ = true;
+            }
+        }
+    }
 }
 
 void Connection::execScript(const QByteArray& script)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 struct st_mysql;
@@ -22,13 +23,19 @@ struct ConnectParams {
     static ConnectParams fromServerText(const QString& server);
 };
 
+class Sql;
+
 // The one shared database connection. Auto-reconnect stays off: a statement
 // that finds a connection gone reports its error, and the next statement
-// reconnects with the parameters the connection was first opened with.
+// reconnects with the parameters the connection was first opened with. A
+// connection idle for a while is checked before its next statement and
+// reopened when the server has closed it meanwhile (wait_timeout); a failed
+// statement is never sent again on its own.
 class Connection {
 public:
     static constexpr unsigned kConnectTimeoutSeconds = 10;
     static constexpr const char* kSqlMode = "STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION";
+    static constexpr std::chrono::seconds kIdleCheckAfter{30};
 
     Connection();
     ~Connection();
@@ -41,13 +48,23 @@ public:
     void disconnect();
     bool isConnected() const;
 
-    // Runs a statement without result rows.
-    void exec(const QString& sql);
+    // Runs a statement without result rows; returns the rows it matched.
+    qint64 exec(const Sql& sql);
     // Runs several statements in one text (scripts such as the schema); tools only.
     void execScript(const QByteArray& script);
 
+    // A transaction on the session; Transaction is the way to use them.
+    void begin();
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const { return inTransaction_; }
+
+    // How long the connection may stay idle before it is checked (tests shorten it).
+    void setIdleCheckAfter(std::chrono::milliseconds idle) { idleCheckAfter_ = idle; }
+
     // The open handle for one statement; reconnects first when the last
-    // statement found the connection gone. Throws DbError when closed.
+    // statement found the connection gone, or when an idle connection no
+    // longer answers. Throws DbError when closed.
     st_mysql* handle();
     // Turns the handle's last error into a DbError, remembering a lost connection.
     [[noreturn]] void fail();
@@ -61,11 +78,15 @@ private:
         void operator()(st_mysql* m) const;
     };
     void open(const ConnectParams& params);
+    void run(const QByteArray& statement);
 
     std::unique_ptr<st_mysql, Closer> mysql_;
     ConnectParams params_;
     bool everOpened_ = false; // a connection that never opened is not restored
     bool lost_ = false;
+    bool inTransaction_ = false;
+    std::chrono::milliseconds idleCheckAfter_ = kIdleCheckAfter;
+    std::chrono::steady_clock::time_point lastUsed_;
 };
 
 } // namespace kalvenor

@@ -42,15 +42,20 @@ int byteOf(char16_t u)
 } // namespace
 
 EncodingError::EncodingError(QChar character, const QString& message)
-    : std::runtime_error(message.toStdString()), character_(character)
+    : Error(message), character_(character)
 {}
 
-QString EncodingError::message() const
-{
-    return QString::fromStdString(what());
-}
-
 namespace cp1250 {
+
+QString fit(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar& c : out) {
+        if (!holds(c))
+            c = u'?';
+    }
+    return out;
+}
 
 bool holds(QChar c)
 {

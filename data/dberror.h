@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "data/error.h"
 
 namespace kalvenor {
 
 // A failure reported by the database client or server.
-class DbError : public std::runtime_error {
+class DbError : public Error {
 public:
-    DbError(unsigned number, const QString& message)
-        : std::runtime_error(message.toStdString()), number_(number)
-    {}
+    DbError(unsigned number, const QString& message) : Error(message), number_(number) {}
     unsigned number() const { return number_; }
-    QString message() const { return QString::fromStdString(what()); }
+    // A Slovak sentence for the common cases, the client's or server's own text below it.
+    QString userMessage() const override;
+    // True for the errors of a connection that is gone.
+    bool connectionLost() const;
 
 private:
     unsigned number_;

@@ -17,13 +17,6 @@ struct StmtCloser {
     void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
 };
 
-QString identifier(const QString& name)
-{
-    QString out = name;
-    out.replace(u'`', u"``"_s);
-    return u'`' + out + u'`';
-}
-
 } // namespace
 
 void Query::ResultCloser::operator()(MYSQL_RES* r) const
@@ -40,8 +33,19 @@ Query::~Query()
 
 Query& Query::add(const Sql& line)
 {
-    lines_.append(line.text());
+    lines_.push_back(line);
     return *this;
+}
+
+Sql Query::statement() const
+{
+    Sql s;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i)
+            s << u"\r\n";
+        s << lines_[i];
+    }
+    return s;
 }
 
 void Query::clear()
@@ -66,10 +70,10 @@ void Query::close()
     pending_.reset();
 }
 
-void Query::exec()
+qint64 Query::exec()
 {
     close();
-    connection_.exec(text());
+    return connection_.exec(statement());
 }
 
 void Query::open()
@@ -249,13 +253,13 @@ void Query::post()
         return;
     }
 
-    QString sql = u"UPDATE "_s + identifier(table_) + u" SET "_s;
+    QString sql = u"UPDATE "_s + identifier(table_).literal + u" SET "_s;
     for (std::size_t n = 0; n < changed.size(); ++n) {
         if (n)
             sql += u", "_s;
-        sql += identifier(orgNames_[std::size_t(changed[n])]) + u" = ?"_s;
+        sql += identifier(orgNames_[std::size_t(changed[n])]).literal + u" = ?"_s;
     }
-    sql += u" WHERE "_s + identifier(orgNames_[std::size_t(key)]) + u" = ?"_s;
+    sql += u" WHERE "_s + identifier(orgNames_[std::size_t(key)]).literal + u" = ?"_s;
 
     MYSQL* m = connection_.handle();
     std::unique_ptr<MYSQL_STMT, StmtCloser> stmt(mysql_stmt_init(m));

@@ -28,11 +28,13 @@ public:
     Query& operator=(const Query&) = delete;
 
     Query& add(const Sql& line);
-    QString text() const { return joinLines(lines_); }
+    // The statement: its lines joined with CR LF.
+    Sql statement() const;
+    QString text() const { return statement().text(); }
     void clear();
 
-    void open(); // with result rows
-    void exec(); // without
+    void open();   // with result rows
+    qint64 exec(); // without; returns the rows it matched
     void close();
 
     qsizetype rowCount() const { return qsizetype(rows_.size()); }
@@ -76,7 +78,7 @@ private:
     bool cell(int column, const char*& data, qsizetype& size) const;
 
     Connection& connection_;
-    QStringList lines_;
+    std::vector<Sql> lines_;
     bool opened_ = false;
     QStringList names_;
     QHash<QString, int> byName_;

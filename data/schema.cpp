@@ -72,16 +72,16 @@ QByteArray accountScript(const QString& database, const QString& account, const 
 void createDatabase(Connection& admin, const QString& database)
 {
     checkName(database);
-    admin.exec(u"CREATE DATABASE `"_s + database +
-               u"` CHARACTER SET utf8mb4 COLLATE utf8mb4_slovak_ci"_s);
-    admin.exec(u"USE `"_s + database + u'`');
+    admin.exec(Sql(u"CREATE DATABASE ")
+               << identifier(database) << u" CHARACTER SET utf8mb4 COLLATE utf8mb4_slovak_ci");
+    admin.exec(Sql(u"USE ") << identifier(database));
     admin.execScript(tablesScript());
 }
 
 void dropDatabase(Connection& admin, const QString& database)
 {
     checkName(database);
-    admin.exec(u"DROP DATABASE IF EXISTS `"_s + database + u'`');
+    admin.exec(Sql(u"DROP DATABASE IF EXISTS ") << identifier(database));
 }
 
 void createAccount(Connection& admin, const QString& database, const QString& account,
@@ -93,7 +93,7 @@ void createAccount(Connection& admin, const QString& database, const QString& ac
 void dropAccount(Connection& admin, const QString& account, const QString& host)
 {
     checkName(account);
-    admin.exec(u"DROP USER IF EXISTS '"_s + account + u"'@"_s + quote(host, u'\''));
+    admin.exec(Sql(u"DROP USER IF EXISTS ") << sq(account) << u"@" << sq(host));
 }
 
 } // namespace kalvenor::schema

@@ -16,6 +16,13 @@ QString quote(QStringView value, QChar quoteChar)
     return out;
 }
 
+Identifier identifier(const QString& name)
+{
+    QString out = name;
+    out.replace(QStringLiteral("`"), QStringLiteral("``"));
+    return {u'`' + out + u'`'};
+}
+
 QString joinLines(const QStringList& lines)
 {
     return lines.join(QStringLiteral("\r\n"));

@@ -27,9 +27,15 @@ inline Quoted sq(const QString& value)
     return {quote(value, u'\'')};
 }
 
+// A database, table or account name in backquotes (each backquote doubled);
+// for set-up statements, never for values.
+struct Identifier {
+    QString literal;
+};
+Identifier identifier(const QString& name);
+
 // One SQL text built from fixed fragments and values. A fragment can only be
-// a string literal (or an explicit trusted() text chosen among literals), so a
-// typed value cannot slip in unquoted.
+// a string literal, so a typed value cannot slip in unquoted.
 class Sql {
 public:
     Sql() = default;
@@ -47,6 +53,11 @@ public:
         text_.append(value.literal);
         return *this;
     }
+    Sql& operator<<(const Identifier& name)
+    {
+        text_.append(name.literal);
+        return *this;
+    }
     template <std::integral I> Sql& operator<<(I number)
     {
         text_.append(QString::number(number));
@@ -57,14 +68,6 @@ public:
         text_.append(other.text_);
         return *this;
     }
-    // A fragment held in a variable; the caller vouches that it is one of its own literals.
-    static Sql trusted(const QString& fragment)
-    {
-        Sql s;
-        s.text_ = fragment;
-        return s;
-    }
-
     const QString& text() const { return text_; }
 
 private:

@@ -1,8 +1,8 @@
 #include "register/hladajlistview.h"
 
-#include "app/textfield.h"
-#include "app/ui.h"
 #include "register/listmodel.h"
+#include "ui/textfield.h"
+#include "ui/ui.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -46,7 +46,7 @@ THladaj_listview::THladaj_listview(QWidget* parent)
     setFixedSize(237, 41);
     setFocusProxy(Edit1);
 
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { ui::guard([this] { Edit1Change(); }); });
+    ui::on(Edit1, &QLineEdit::textChanged, this, &THladaj_listview::Edit1Change);
 }
 
 void THladaj_listview::hladaj(QTableView* list, int column)
@@ -58,11 +58,10 @@ void THladaj_listview::hladaj(QTableView* list, int column)
         return;
     setWindowTitle(list->model() ? list->model()->headerData(column, Qt::Horizontal).toString()
                                  : QString());
-    // Below the list's bottom edge, measured from the outer edges of its window.
-    const QWidget* window = list->window();
-    const QPoint offset = list->mapTo(window, QPoint(0, 0)) +
-                          (window->geometry().topLeft() - window->frameGeometry().topLeft());
-    const QRect outer = window->frameGeometry();
+    // From the outer edges of the list's window, by the list's own offset in
+    // its container (not in the window: title bar and menu do not count).
+    const QRect outer = list->window()->frameGeometry();
+    const QPoint offset = list->pos();
     move(outer.left() + offset.x() + 10,
          outer.top() + offset.y() + list->height() + frameGeometry().height() - 10);
     if (!isVisible())

@@ -18,8 +18,6 @@ public:
     // Shows the popup over the list, ready for typing.
     void hladaj(QTableView* list, int column);
 
-    QLineEdit* Edit1;
-
     // The first row matching the text in the column of any list; -1 if none.
     static int search(QTableView* list, int column, const QString& text);
 
@@ -30,6 +28,8 @@ protected:
 
 private:
     void Edit1Change();
+
+    QLineEdit* Edit1;
 
     QPointer<QTableView> list_;
     int column_ = 1;

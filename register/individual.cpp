@@ -2,7 +2,9 @@
 
 #include "data/connection.h"
 #include "data/query.h"
-#include "register/photo.h"
+#include "data/transaction.h"
+#include "picture/photo.h"
+#include "session/session.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,11 +78,13 @@ int sexIndex(qint64 stored)
     return stored == 0 || stored == 1 ? int(stored) : -1;
 }
 
-Individual load(Query& query, int id)
+std::optional<Individual> load(Query& query, int id)
 {
     query.clear();
     query.add(Sql(u"select * from kalvenor where id_jedinec = ") << id);
     query.open();
+    if (query.eof())
+        return std::nullopt;
     Individual r;
     r.cislo = query.text(u"cislo");
     r.rasa = query.text(u"rasa");
@@ -111,6 +115,10 @@ Verdict check(const Individual& form)
         v.messages.append(u"Nemôže byť sam sebe otcom !"_s);
     if (form.cislo == form.matka)
         v.messages.append(u"Nemôže byť sam sebe matkou !"_s);
+    if (v.messages.isEmpty() && form.popis.toUtf8().size() > kDescriptionBytes)
+        v.messages.append(
+            u"Popis je príliš dlhý, databáza ho neuloží celý. Skráťte ho "
+            u"najviac na 65 535 bajtov (písmeno s diakritikou zaberá 2, znak € 3)."_s);
     if (!v.messages.isEmpty())
         v.next = Next::Stop;
     else
@@ -131,6 +139,12 @@ QString breederQuestion()
 QString numberTakenMessage()
 {
     return u"Zadajte iné číslo, toto už existuje !"_s;
+}
+
+QString goneMessage(const QString& cislo)
+{
+    return u"Jedinec "_s + cislo +
+           u" už v databáze neexistuje, medzitým ho vymazal iný užívateľ. Zoznam sa obnoví."_s;
 }
 
 bool numberExists(Connection& connection, const QString& cislo)
@@ -164,18 +178,22 @@ Sql updateStatement(const Individual& f, int id)
     return s;
 }
 
-Saved zapis(Connection& connection, const Save& save,
-            const std::function<void(const QString&)>& audit)
+Saved zapis(Session& session, const Save& save)
 {
+    Connection& connection = session.connection();
     const Individual& f = save.form;
     if (!save.id && numberExists(connection, f.cislo))
         return Saved::NumberRefused;
 
-    audit((save.id ? u"Zmena jedinca "_s : u"Vloženie jedinca "_s) + f.cislo);
-
-    Query q(connection);
-    q.add(save.id ? updateStatement(f, *save.id) : insertStatement(f));
-    q.exec();
+    {
+        Transaction t(connection);
+        session.zapis((save.id ? u"Zmena jedinca "_s : u"Vloženie jedinca "_s) + f.cislo);
+        Query q(connection);
+        q.add(save.id ? updateStatement(f, *save.id) : insertStatement(f));
+        if (q.exec() == 0)
+            return Saved::Gone; // the audit record goes back with it
+        t.commit();
+    }
     if (!save.id)
         return Saved::Yes;
 
@@ -199,6 +217,19 @@ Saved zapis(Connection& connection, const Save& save,
         }
     }
     return Saved::Yes;
+}
+
+bool remove(Session& session, int id, const QString& cislo)
+{
+    Connection& connection = session.connection();
+    Transaction t(connection);
+    Query q(connection);
+    q.add(Sql(u"delete from kalvenor where id_jedinec = ") << id);
+    if (q.exec() == 0)
+        return false;
+    session.zapis(u"Vymazanie jedinca "_s + cislo);
+    t.commit();
+    return true;
 }
 
 } // namespace kalvenor::individual

@@ -8,13 +8,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace kalvenor {
 
 class Connection;
 class Query;
+class Session;
 
 namespace individual {
 
@@ -42,9 +42,8 @@ struct Individual {
 // The stored sex as the radio group's index: 0 and 1, anything else -1.
 int sexIndex(qint64 stored);
 
-// The individual's row; a row that no longer exists reads as empty texts,
-// unticked flags, sex 0 and breeder 0.
-Individual load(Query& query, int id);
+// The individual's row; none when it no longer exists.
+std::optional<Individual> load(Query& query, int id);
 
 // What "Použiť" does after its checks.
 enum class Next {
@@ -63,6 +62,10 @@ QString breederQuestionTitle();
 QString breederQuestion();
 // Shown when a new individual's number is already stored.
 QString numberTakenMessage();
+// Shown when the individual was deleted meanwhile (at another workstation).
+QString goneMessage(const QString& cislo);
+// The most the description column holds: bytes of UTF-8 as the server stores them.
+inline constexpr qsizetype kDescriptionBytes = 65535;
 
 // True when an individual with this number is stored (the database's comparison).
 bool numberExists(Connection& connection, const QString& cislo);
@@ -82,12 +85,17 @@ struct Save {
 enum class Saved {
     Yes,
     NumberRefused, // new mode: the number exists; nothing written
+    Gone,          // change mode: the individual no longer exists; nothing written
 };
-// Checks a new number, hands the action text to `audit` before the statement
-// runs, then inserts or updates; after an update removes or stores the photo.
-// Database failures propagate.
-Saved zapis(Connection& connection, const Save& save,
-            const std::function<void(const QString&)>& audit);
+// Checks a new number, then writes the audit record and the insert or update
+// as one transaction (neither stays when the statement fails or finds no
+// row); after the update's commit removes or stores the photo. Database
+// failures propagate.
+Saved zapis(Session& session, const Save& save);
+
+// Deletes the individual and writes its audit record, together; false when
+// no such individual was left to delete (nothing written then).
+bool remove(Session& session, int id, const QString& cislo);
 
 } // namespace individual
 } // namespace kalvenor

@@ -1,15 +1,13 @@
 #include "register/jedinec.h"
 
-#include "app/currentuser.h"
-#include "app/databaza.h"
-#include "app/screens.h"
-#include "app/textfield.h"
-#include "app/ui.h"
 #include "data/breeders.h"
 #include "data/query.h"
-#include "register/jpeg.h"
-#include "register/main.h"
+#include "picture/jpeg.h"
 #include "resources/icons.h"
+#include "session/session.h"
+#include "ui/textfield.h"
+#include "ui/ui.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,17 +70,14 @@ void refill(QComboBox* combo, const QStringList& entries)
 
 } // namespace
 
-Tjedinec::Tjedinec(QWidget* parent) : QDialog(parent)
+Tjedinec::Tjedinec(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(u"jedinec"_s);
     setWindowTitle(u"Jedinec"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    ui::whiteBackground(this);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_s);
@@ -96,18 +91,15 @@ Tjedinec::Tjedinec(QWidget* parent) : QDialog(parent)
 
     // Page "Údaje".
     auto label = [this](const char16_t* name, const QString& caption, QWidget* buddy) {
-        auto* l = new QLabel(caption, TabSheet1);
-        l->setObjectName(QString::fromUtf16(name));
+        QLabel* l = ui::label(TabSheet1, QString::fromUtf16(name), caption);
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, kNavy);
         l->setPalette(p);
-        l->setBuddy(buddy);
+        ui::labelFor(l, buddy);
         return l;
     };
     auto edit = [this](const char16_t* name) {
-        auto* e = new QLineEdit(TabSheet1);
-        e->setObjectName(QString::fromUtf16(name));
-        e->setMaxLength(kFieldLength);
+        QLineEdit* e = ui::edit(TabSheet1, QString::fromUtf16(name), kFieldLength);
         makeBold(e);
         textfield::refuseForeignCharacters(e);
         textfield::highlightOnFocus(e);
@@ -143,8 +135,7 @@ Tjedinec::Tjedinec(QWidget* parent) : QDialog(parent)
     sexRow->setSpacing(16);
     for (QRadioButton* b : pohlavieItems) {
         sexRow->addWidget(b);
-        connect(b, &QRadioButton::toggled, this,
-                [this] { ui::guard([this] { setSexTabStop(); }); });
+        ui::on(b, &QRadioButton::toggled, this, &Tjedinec::setSexTabStop);
     }
     sexRow->addStretch();
     farba = combo(u"farba", true);
@@ -156,12 +147,9 @@ Tjedinec::Tjedinec(QWidget* parent) : QDialog(parent)
     popis->setTabChangesFocus(true);
     makeBold(popis);
     textfield::highlightOnFocus(popis);
-    CheckBox2 = new QCheckBox(u"Zobrazovať na WEB stránke"_s, TabSheet1);
-    CheckBox2->setObjectName(u"CheckBox2"_s);
-    CheckBox1 = new QCheckBox(u"žijúci jedinec"_s, TabSheet1);
-    CheckBox1->setObjectName(u"CheckBox1"_s);
-    CheckBox4 = new QCheckBox(u"aktívny jedinec"_s, TabSheet1);
-    CheckBox4->setObjectName(u"CheckBox4"_s);
+    CheckBox2 = ui::checkBox(TabSheet1, u"CheckBox2"_s, u"Zobrazovať na WEB stránke"_s);
+    CheckBox1 = ui::checkBox(TabSheet1, u"CheckBox1"_s, u"žijúci jedinec"_s);
+    CheckBox4 = ui::checkBox(TabSheet1, u"CheckBox4"_s, u"aktívny jedinec"_s);
     for (QCheckBox* b : {CheckBox2, CheckBox1, CheckBox4})
         b->setChecked(true);
 
@@ -209,12 +197,9 @@ Tjedinec::Tjedinec(QWidget* parent) : QDialog(parent)
     Image1 = new PictureView(TabSheet2);
     Image1->setObjectName(u"Image1"_s);
     Image1->setAccessibleName(u"Image1"_s);
-    BitBtn5 = new QPushButton(u"Uložiť do súboru"_s, TabSheet2);
-    BitBtn5->setObjectName(u"BitBtn5"_s);
-    BitBtn4 = new QPushButton(u"Vymazať"_s, TabSheet2);
-    BitBtn4->setObjectName(u"BitBtn4"_s);
-    BitBtn3 = new QPushButton(u"Zmeniť"_s, TabSheet2);
-    BitBtn3->setObjectName(u"BitBtn3"_s);
+    BitBtn5 = ui::button(TabSheet2, u"BitBtn5"_s, u"Uložiť do súboru"_s);
+    BitBtn4 = ui::button(TabSheet2, u"BitBtn4"_s, u"Vymazať"_s);
+    BitBtn3 = ui::button(TabSheet2, u"BitBtn3"_s, u"Zmeniť"_s);
     auto* photoButtons = new QVBoxLayout;
     photoButtons->addStretch();
     for (QPushButton* b : {BitBtn5, BitBtn4, BitBtn3})
@@ -225,14 +210,9 @@ Tjedinec::Tjedinec(QWidget* parent) : QDialog(parent)
     photo->addLayout(photoButtons);
 
     // Below the pages.
-    CheckBox3 = new QCheckBox(u"Hromadné vkladanie"_s, this);
-    CheckBox3->setObjectName(u"CheckBox3"_s);
-    BitBtn1 = new QPushButton(u"Použiť"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn1->setIcon(icons::imageList1(0));
-    BitBtn2 = new QPushButton(u"Zrušiť"_s, this);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
-    BitBtn2->setIcon(icons::imageList1(1));
+    CheckBox3 = ui::checkBox(this, u"CheckBox3"_s, u"Hromadné vkladanie"_s);
+    BitBtn1 = ui::button(this, u"BitBtn1"_s, u"Použiť"_s, 0);
+    BitBtn2 = ui::button(this, u"BitBtn2"_s, u"Zrušiť"_s, 1);
     for (QPushButton* b : {BitBtn1, BitBtn2})
         b->setMinimumWidth(90);
     auto* bottom = new QHBoxLayout;
@@ -273,15 +253,13 @@ Tjedinec::Tjedinec(QWidget* parent) : QDialog(parent)
     setSexTabStop();
 
     // Enter moves on from the number, name, breed and breeder only.
-    ui::noDefaultButton(this);
+    ui::buttonKeys(this);
     const std::pair<QLineEdit*, QWidget*> moves[] = {{cislo, meno}, {meno, rasa}, {rasa, farba}};
-    for (auto [from, to] : moves) {
-        connect(from, &QLineEdit::returnPressed, this,
-                [to] { ui::guard([to] { to->setFocus(); }); });
-    }
+    for (auto [from, to] : moves)
+        connect(from, &QLineEdit::returnPressed, to, [to] { to->setFocus(); });
     chovatel->installEventFilter(this);
 
-    ui::onClick(BitBtn1, this, &Tjedinec::BitBtn1Click);
+    ui::on(BitBtn1, &QPushButton::clicked, this, &Tjedinec::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -324,11 +302,28 @@ bool Tjedinec::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+EditResult Tjedinec::edit(std::optional<int> id)
+{
+    id_ = id;
+    newIndividual = !id;
+    individualSaved = false;
+    gone_ = false;
+    if (!FormShow())
+        return EditResult::Gone;
+    ui::exec(this);
+    if (gone_)
+        return EditResult::Gone;
+    return individualSaved ? EditResult::Saved : EditResult::Unchanged;
+}
+
 void Tjedinec::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ui::guard([this] { FormShow(); });
+    if (!event->spontaneous()) {
+        cislo->setFocus();
+        // The bulk-entry box may have just appeared: place it before the window is drawn.
+        layout()->activate();
+    }
 }
 
 void Tjedinec::done(int result)
@@ -337,12 +332,7 @@ void Tjedinec::done(int result)
     QDialog::done(result);
 }
 
-int Tjedinec::selectedIndividual()
-{
-    return screens().Main->selectedId().value_or(0);
-}
-
-void Tjedinec::FormShow()
+bool Tjedinec::FormShow()
 {
     CheckBox3->setChecked(false);
     CheckBox3->setVisible(newIndividual);
@@ -353,15 +343,8 @@ void Tjedinec::FormShow()
     photoChanged = false;
     PageControl1->setCurrentWidget(TabSheet1);
 
-    Query q(db());
-    const QList<breeders::Choice> choices = breeders::choices(q);
-    chovatel->clear();
-    for (const breeders::Choice& b : choices)
-        chovatel->addItem(b.caption, b.id);
-    chovatel->setCurrentIndex(-1);
-    // The list may show whole captions even when the field is narrower.
-    chovatel->view()->setMinimumWidth(chovatel->view()->sizeHintForColumn(0) +
-                                      chovatel->view()->verticalScrollBar()->sizeHint().width());
+    Query q(session_.connection());
+    ui::fillBreeders(chovatel, breeders::choices(q));
 
     const individual::Parents parents = individual::loadParents(q);
     refill(matka, parents.mothers);
@@ -384,7 +367,10 @@ void Tjedinec::FormShow()
             b->setChecked(true);
         chovatel->setCurrentIndex(-1);
     } else {
-        const individual::Individual r = individual::load(q, selectedIndividual());
+        const std::optional<individual::Individual> found = individual::load(q, *id_);
+        if (!found)
+            return false;
+        const individual::Individual& r = *found;
         cislo->setText(r.cislo);
         rasa->setText(r.rasa);
         meno->setText(r.meno);
@@ -405,9 +391,7 @@ void Tjedinec::FormShow()
         chooseText(farba, r.farba);
         chovatel->setCurrentIndex(r.chovatel ? chovatel->findData(*r.chovatel) : -1);
     }
-    cislo->setFocus();
-    // The bulk-entry box may have just appeared: place it before the window is drawn.
-    layout()->activate();
+    return true;
 }
 
 individual::Individual Tjedinec::form() const
@@ -443,6 +427,10 @@ void Tjedinec::BitBtn1Click()
         return;
 
     const bool refused = zapis();
+    if (gone_) {
+        reject();
+        return;
+    }
     if (newIndividual && CheckBox3->isChecked()) {
         // Bulk entry: only the number changes from one individual to the next.
         cislo->clear();
@@ -458,16 +446,20 @@ bool Tjedinec::zapis()
     individual::Save s;
     s.form = form();
     if (!newIndividual) {
-        s.id = selectedIndividual();
+        s.id = id_;
         s.photoRemoved = photoRemoved;
         s.photoChanged = photoChanged;
         s.picture = Image1->picture();
     }
-    const individual::Saved saved =
-        individual::zapis(db(), s, [](const QString& akcia) { screens().databaza->zapis(akcia); });
-    if (saved == individual::Saved::NumberRefused) {
+    switch (individual::zapis(session_, s)) {
+    case individual::Saved::NumberRefused:
         ui::message(individual::numberTakenMessage());
         return true;
+    case individual::Saved::Gone:
+        gone_ = true;
+        return false;
+    case individual::Saved::Yes:
+        break;
     }
     return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "register/individual.h"
-
+#include "register/main.h"
 #include "register/pictureview.h"
 
 #include <QDialog>
@@ -20,16 +20,30 @@ class QTabWidget;
 
 namespace kalvenor {
 
+class Session;
+
 namespace textfield {
 class Memo;
 }
 
-// The individual editor: a new individual or the one selected in the main list.
+// The individual editor: a new individual or an existing one.
 class Tjedinec : public QDialog {
     Q_OBJECT
 public:
-    explicit Tjedinec(QWidget* parent);
+    Tjedinec(Session& session, QWidget* parent);
 
+    // Loads the form and shows it modally: the individual with this id, or a
+    // new one. A load that fails throws and the window does not open.
+    EditResult edit(std::optional<int> id);
+
+    // Every way of closing ends here.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     int pohlavieIndex() const;
     void setPohlavieIndex(int index);
 
@@ -48,20 +62,13 @@ public:
     // Set by the photo page since this opening; read by the save.
     bool photoChanged = false;
     bool photoRemoved = false;
+    // The mode of this opening and what it did.
+    bool newIndividual = false;
+    bool individualSaved = false;
 
-    // Every way of closing ends here.
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // The loading of each opening: pick lists, then a new individual's empty
-    // form or the selected individual's values.
-    void FormShow();
-    // The id_jedinec of the main list's selected row; without one, 0 names no individual.
-    static int selectedIndividual();
+    // form or the individual's values; false when it no longer exists.
+    bool FormShow();
     // "Použiť".
     void BitBtn1Click();
     // The save; true when it refused the number.
@@ -69,6 +76,9 @@ private:
     individual::Individual form() const;
     void setSexTabStop();
 
+    Session& session_;
+    std::optional<int> id_; // change mode: the individual
+    bool gone_ = false;     // it was deleted meanwhile
     const QImage emptyPicture_;
 };
 

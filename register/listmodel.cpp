@@ -8,6 +8,7 @@
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 
@@ -28,11 +29,13 @@ int count(Connection& c, const ListFilter& f)
 
 void refreshPhotoFlags(Connection& c)
 {
+    // Only rows whose flag is wrong (NULL included) are written, so a load
+    // locks and rewrites nothing when the flags are already right.
     Query q(c);
-    q.add(u"update kalvenor set fotka = 0 where foto is NULL ");
+    q.add(u"update kalvenor set fotka = 0 where foto is NULL and not (fotka <=> 0)");
     q.exec();
     q.clear();
-    q.add(u"update kalvenor set fotka = 1 where foto is not NULL ");
+    q.add(u"update kalvenor set fotka = 1 where foto is not NULL and not (fotka <=> 1)");
     q.exec();
 }
 
@@ -66,8 +69,16 @@ std::vector<ListRow> rows(Connection& c, const ListFilter& f,
     q.add(u"select id_jedinec,cislo,rasa,meno,farba,chovatel,fotka from view_kalvenor where 1");
     if (f.breeder)
         q.add(Sql(u" and id_chovatel = ") << *f.breeder);
-    if (!f.statusFilter.isEmpty())
-        q.add(Sql::trusted(f.statusFilter));
+    switch (f.status) {
+    case Status::Active:
+        q.add(u" and akt = 1 ");
+        break;
+    case Status::Inactive:
+        q.add(u" and akt = 0 ");
+        break;
+    case Status::All:
+        break;
+    }
     q.add(u" order by cislo");
     q.open();
 
@@ -209,6 +220,47 @@ int IndividualListModel::findPrefix(int column, QStringView text) const
             return int(r);
     }
     return -1;
+}
+
+int IndividualListModel::widestText(int column, const QFontMetrics& metrics) const
+{
+    if (column <= 0 || column >= kColumns)
+        return 0;
+    const auto c = std::size_t(column - 1);
+    // Advances of single characters, summed per text, rank the texts cheaply;
+    // kerning only narrows a text a little, so the widest are among the first.
+    std::unordered_map<char16_t, int> advance;
+    auto letters = [&](const QString& text) {
+        int sum = 0;
+        for (QChar ch : text) {
+            auto it = advance.find(ch.unicode());
+            if (it == advance.end())
+                it = advance.emplace(ch.unicode(), metrics.horizontalAdvance(ch)).first;
+            sum += it->second;
+        }
+        return sum;
+    };
+    constexpr std::size_t kMeasured = 8;
+    std::vector<std::pair<int, const QString*>> widest; // by letters, widest first
+    std::unordered_set<const void*> seen;
+    for (const ListRow& r : rows_) {
+        const QString& text = r.cells[c];
+        // Breeds, colours and breeders share one string per distinct text.
+        if (c >= 2 && !seen.insert(text.constData()).second)
+            continue;
+        const int w = letters(text);
+        if (widest.size() == kMeasured && w <= widest.back().first)
+            continue;
+        const auto at =
+            std::find_if(widest.begin(), widest.end(), [w](const auto& e) { return e.first < w; });
+        widest.insert(at, {w, &text});
+        if (widest.size() > kMeasured)
+            widest.pop_back();
+    }
+    int width = 0;
+    for (const auto& [w, text] : widest)
+        width = std::max(width, metrics.horizontalAdvance(*text));
+    return width;
 }
 
 int IndividualListModel::rowCount(const QModelIndex& parent) const

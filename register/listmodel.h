@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QColor>
+#include <QFontMetrics>
 #include <QVariant>
 
 #include <array>
@@ -21,10 +22,13 @@ struct ListRow {
     std::array<QString, 5> cells; // cislo, meno, rasa, farba, chovatel
 };
 
+// Which individuals the list shows by their active flag.
+enum class Status { Active, Inactive, All };
+
 // The main list's filters as the load needs them.
 struct ListFilter {
     std::optional<int> breeder; // none: every breeder
-    QString statusFilter;       // " and akt = 1 ", " and akt = 0 " or empty
+    Status status = Status::Active;
 };
 
 // The load, statement by statement, in the order the list runs them.
@@ -72,6 +76,9 @@ public:
     QString cell(int r, int column) const;
     // The first row whose cell begins with the text, A to Z folded; -1 if none.
     int findPrefix(int column, QStringView text) const;
+    // The advance of the widest text of the column (1 to 5) in this font: every
+    // distinct text counts, the few widest by their letters are measured whole.
+    int widestText(int column, const QFontMetrics& metrics) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

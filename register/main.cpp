@@ -1,16 +1,14 @@
 #include "register/main.h"
 
-#include "app/currentuser.h"
-#include "app/databaza.h"
-#include "app/rights.h"
-#include "app/screens.h"
-#include "app/ui.h"
 #include "data/breeders.h"
 #include "data/query.h"
-#include "register/hladajlistview.h"
-#include "register/jedinec.h"
+#include "register/individual.h"
 #include "register/listmodel.h"
 #include "resources/icons.h"
+#include "session/rights.h"
+#include "session/session.h"
+#include "ui/ui.h"
+#include "ui/widgets.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -27,6 +25,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -37,10 +36,7 @@ namespace {
 
 QPushButton* commandButton(QWidget* parent, const char16_t* name, const QString& caption, int icon)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromUtf16(name));
-    if (icon >= 0)
-        b->setIcon(icons::imageList1(icon));
+    QPushButton* b = ui::button(parent, QString::fromUtf16(name), caption, icon);
     b->setMinimumHeight(30);
     return b;
 }
@@ -54,9 +50,8 @@ QAction* menuEntry(QMenu* menu, const char16_t* name, const QString& caption)
 
 } // namespace
 
-TMain::TMain()
-    : statusFilter(u" and akt = 1 "_s), breederFilter(-3), listLoaded(false), searchColumn(1),
-      sortColumn(0)
+TMain::TMain(Session& session, Links links)
+    : session_(session), links_(std::move(links)), toggledReload_(new QTimer(this))
 {
     setObjectName(u"Main"_s);
     setWindowTitle(u"Kalvenor"_s);
@@ -68,6 +63,7 @@ TMain::TMain()
     Uzivatelia1 = menuEntry(Ciselniky1, u"Uzivatelia1", u"&Užívatelia"_s);
     Nastavenia1 = menuBar()->addMenu(u"&Nastavenia"_s);
     Nastavenia1->setObjectName(u"Nastavenia1"_s);
+    Nastavenia1->menuAction()->setObjectName(u"Nastavenia1Action"_s);
     Databaza1 = menuEntry(Nastavenia1, u"Databaza1", u"&Databáza"_s);
     Zostavy1 = menuEntry(Nastavenia1, u"Zostavy1", u"&Zostavy"_s);
     Automatickprideleniepohlav1 = menuEntry(Nastavenia1, u"Automatickprideleniepohlav1",
@@ -93,6 +89,7 @@ TMain::TMain()
     BitBtn4->setObjectName(u"BitBtn4"_s);
     BitBtn4->setIcon(icons::imageList1(8));
     BitBtn4->setMinimumWidth(150);
+    BitBtn4->setAccessibleName(u"Hľadať"_s);
     Label10 = new QLabel(central);
     Label10->setObjectName(u"Label10"_s);
     auto* strip = new QHBoxLayout;
@@ -135,14 +132,13 @@ TMain::TMain()
     Gauge1->setTextVisible(false);
     Gauge1->setMaximumHeight(12);
     Gauge1->hide();
-    Label1 = new QLabel(u"&Chovateľ"_s, central);
-    Label1->setObjectName(u"Label1"_s);
+    Label1 = ui::label(central, u"Label1"_s, u"&Chovateľ"_s);
     chovatel = new QComboBox(central);
     chovatel->setObjectName(u"chovatel"_s);
     chovatel->setMaxVisibleItems(20);
     chovatel->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     chovatel->setMinimumContentsLength(30);
-    Label1->setBuddy(chovatel);
+    ui::labelFor(Label1, chovatel);
     Button5 = commandButton(central, u"Button5", u"Tlačiť zoznam"_s, 7);
     auto* breederStrip = new QHBoxLayout;
     breederStrip->addWidget(Label1);
@@ -189,28 +185,31 @@ TMain::TMain()
     top->addLayout(body, 1);
 
     // Commands whose screens exist.
-    connect(Databaza1, &QAction::triggered, this,
-            [this] { ui::guard([this] { Databaza1Click(); }); });
+    ui::on(Databaza1, &QAction::triggered, this, [this] { links_.databaza(); });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
+    toggledReload_->setSingleShot(true);
+    toggledReload_->setInterval(0);
+    ui::on(toggledReload_, &QTimer::timeout, this, &TMain::radioClick);
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3}) {
-        // clicked, not toggled: a click on the checked button reloads too.
-        connect(r, &QRadioButton::clicked, this, [this] { ui::guard([this] { radioClick(); }); });
+        // A click reloads, also on the checked button; a toggle without a click
+        // (assistive technology) reloads through the timer.
+        ui::on(r, &QRadioButton::clicked, this, &TMain::radioClick);
+        ui::on(r, &QRadioButton::toggled, this, &TMain::radioToggled);
     }
     // activated: only the user's choice loads; filling and selecting in code does not.
-    connect(chovatel, &QComboBox::activated, this,
-            [this](int index) { ui::guard([this, index] { chovatelChange(index); }); });
-    ui::onClick(Button1, this, &TMain::Button1Click);
-    ui::onClick(Button2, this, &TMain::Button2Click);
-    ui::onClick(Button4, this, &TMain::Button4Click);
-    ui::onClick(BitBtn4, this, &TMain::BitBtn4Click);
-    connect(ListView1, &QTableView::doubleClicked, this,
-            [this] { ui::guard([this] { ListView1DblClick(); }); });
-    connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int c) { ui::guard([this, c] { ListView1ColumnClick(c); }); });
+    ui::on(chovatel, &QComboBox::activated, this, &TMain::chovatelChange);
+    ui::on(Button1, &QPushButton::clicked, this, &TMain::Button1Click);
+    ui::on(Button2, &QPushButton::clicked, this, &TMain::Button2Click);
+    ui::on(Button4, &QPushButton::clicked, this, &TMain::Button4Click);
+    ui::on(BitBtn4, &QPushButton::clicked, this, &TMain::BitBtn4Click);
+    ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
+    ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+           &TMain::ListView1ColumnClick);
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { enableBySelection(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { enableByContents(); });
     enableByContents();
+    ui::buttonKeys(this);
     qApp->installEventFilter(this);
 
     resize(733, 443 + menuBar()->sizeHint().height());
@@ -218,7 +217,10 @@ TMain::TMain()
         move(s->availableGeometry().center() - rect().center());
 }
 
-TMain::~TMain() = default;
+TMain::~TMain()
+{
+    qApp->removeEventFilter(this);
+}
 
 bool TMain::event(QEvent* e)
 {
@@ -245,18 +247,31 @@ bool TMain::eventFilter(QObject* watched, QEvent* e)
     return QMainWindow::eventFilter(watched, e);
 }
 
+void TMain::prihlaseny(const LoginUser& user)
+{
+    breederFilter_ = user.breeder;
+    Nastavenia1->menuAction()->setEnabled(
+        rights::enabled(rights::Command::SettingsMenu, user.rights));
+    Automatickprideleniepohlav1->setEnabled(rights::enabled(rights::Command::AutoSex, user.rights));
+}
+
+void TMain::showUser(const QString& userName)
+{
+    Label10->setText(u"prihlásený  :  "_s + userName + u"   "_s);
+}
+
 void TMain::FormActivate()
 {
-    if (!CurrentUser.loggedIn) {
+    if (!session_.CurrentUser.loggedIn) {
         exitPath();
         return;
     }
-    if (!listLoaded) {
+    if (!listLoaded_) {
         if (loadFailed_ && !otherWindowSinceFailure_)
             return;
         loadFailed_ = true; // until the load below has finished
         otherWindowSinceFailure_ = false;
-        BitBtn4->setText(u"Hľadaj - "_s + IndividualListModel::caption(searchColumn));
+        BitBtn4->setText(u"Hľadaj - "_s + IndividualListModel::caption(searchColumn_));
         enableBySelection();
         fillBreeders();
         nacitaj();
@@ -267,20 +282,17 @@ void TMain::FormActivate()
 
 void TMain::fillBreeders()
 {
-    Query q(db());
-    const QList<breeders::Choice> choices = breeders::choices(q);
-    chovatel->clear();
-    chovatel->addItem(u"*** Bez rozdielu"_s, -2);
-    chovatel->addItem(u"*** Neudaný chovateľ"_s, -1);
-    for (const breeders::Choice& b : choices)
-        chovatel->addItem(b.caption, b.id);
+    Query q(session_.connection());
+    ui::fillBreeders(chovatel, breeders::choices(q),
+                     {{u"*** Bez rozdielu"_s, -2}, {u"*** Neudaný chovateľ"_s, -1}});
     // The last entry of the user's breeder; none when no entry matches.
     int selected = -1;
     for (int i = 0; i < chovatel->count(); ++i) {
-        if (chovatel->itemData(i).toInt() == breederFilter)
+        if (chovatel->itemData(i).toInt() == breederFilter_)
             selected = i;
     }
     chovatel->setCurrentIndex(selected);
+    previousBreederIndex_ = selected;
 }
 
 void TMain::exitPath()
@@ -289,10 +301,9 @@ void TMain::exitPath()
     if (exitPathTaken_)
         return;
     exitPathTaken_ = true;
-    Tdatabaza* d = screens().databaza;
-    d->ZConnection1.disconnect();
-    if (connectFailed)
-        d->exec();
+    session_.connection().disconnect();
+    if (session_.connectFailed)
+        links_.databaza();
     QCoreApplication::exit(0);
 }
 
@@ -300,80 +311,107 @@ void TMain::enableBySelection()
 {
     const bool selected =
         ListView1->selectionModel() && ListView1->selectionModel()->hasSelection();
-    Button1->setEnabled(rights::enabled(rights::Command::Novy, CurrentUser, selected));
+    const Rights& user = session_.CurrentUser;
+    Button1->setEnabled(rights::enabled(rights::Command::Novy, user, selected));
     for (QPushButton* b : {Button2, foto1, Button4})
-        b->setEnabled(rights::enabled(rights::Command::Upravit, CurrentUser, selected));
+        b->setEnabled(rights::enabled(rights::Command::Upravit, user, selected));
     for (QPushButton* b : {BitBtn1, BitBtn3, Button3, BitBtn2})
-        b->setEnabled(rights::enabled(rights::Command::Kalvenor, CurrentUser, selected));
+        b->setEnabled(rights::enabled(rights::Command::Kalvenor, user, selected));
 }
 
 void TMain::nacitaj()
 {
-    sortColumn = 0;
-    model->setSortColumn(0);
-    model->clear();
-
     ListFilter filter;
-    filter.statusFilter = statusFilter;
+    filter.status = statusFilter_;
     const int entry = chovatel->currentIndex();
     if (entry >= 0 && chovatel->itemData(entry).toInt() != -2)
         filter.breeder = chovatel->itemData(entry).toInt();
 
-    Connection& c = db();
+    // The rows are read before the shown ones are replaced: a load that fails
+    // leaves the list as it was.
+    Connection& c = session_.connection();
+    struct HideGauge {
+        QProgressBar* gauge;
+        ~HideGauge()
+        {
+            gauge->setValue(0);
+            gauge->hide();
+        }
+    };
     Gauge1->setMaximum(std::max(1, listload::count(c, filter)));
     listload::refreshPhotoFlags(c);
     Gauge1->setValue(0);
     Gauge1->show();
-    for (int col = 1; col < IndividualListModel::kColumns; ++col)
-        ListView1->horizontalHeader()->resizeSection(col, 100);
+    const HideGauge hide{Gauge1};
     std::vector<ListRow> rows =
         listload::rows(c, filter, [this](qsizetype n) { Gauge1->setValue(int(n)); });
+
+    sortColumn_ = 0;
+    model->setSortColumn(0);
     model->setRows(std::move(rows));
     fitColumns();
-    Gauge1->setValue(0);
-    Gauge1->hide();
-
-    listLoaded = true;
+    listLoaded_ = true;
     ListView1->setFocus();
 }
 
 void TMain::fitColumns()
 {
-    // Measures the longest texts of each column, not every cell.
     const QFontMetrics fm = ListView1->fontMetrics();
     const QFontMetrics header = ListView1->horizontalHeader()->fontMetrics();
     for (int col = 1; col < IndividualListModel::kColumns; ++col) {
-        qsizetype longest = 0;
-        for (int r = 0; r < model->rowCount(); ++r)
-            longest = std::max(longest, model->row(r).cells[std::size_t(col - 1)].size());
-        int width = header.horizontalAdvance(IndividualListModel::caption(col)) + 24;
-        int measured = 0;
-        for (int r = 0; r < model->rowCount() && measured < 64; ++r) {
-            const QString& text = model->row(r).cells[std::size_t(col - 1)];
-            if (text.size() + 3 >= longest) {
-                width = std::max(width, fm.horizontalAdvance(text) + 16);
-                ++measured;
-            }
-        }
+        const int width = std::max(header.horizontalAdvance(IndividualListModel::caption(col)) + 24,
+                                   model->widestText(col, fm) + 16);
         ListView1->horizontalHeader()->resizeSection(col, width);
     }
 }
 
-void TMain::radioClick()
+Status TMain::checkedStatus() const
 {
     if (RadioButton1->isChecked())
-        statusFilter = u" and akt = 1 "_s;
-    else if (RadioButton2->isChecked())
-        statusFilter = u" and akt = 0 "_s;
-    else
-        statusFilter.clear();
-    nacitaj();
+        return Status::Active;
+    if (RadioButton2->isChecked())
+        return Status::Inactive;
+    return Status::All;
+}
+
+void TMain::radioToggled(bool checked)
+{
+    if (checked)
+        toggledReload_->start();
+}
+
+void TMain::radioClick()
+{
+    toggledReload_->stop();
+    const Status before = statusFilter_;
+    statusFilter_ = checkedStatus();
+    try {
+        nacitaj();
+    } catch (...) {
+        // The filters go back to what the shown rows were loaded with.
+        statusFilter_ = before;
+        QRadioButton* r = before == Status::Active     ? RadioButton1
+                          : before == Status::Inactive ? RadioButton2
+                                                       : RadioButton3;
+        const QSignalBlocker block(r);
+        r->setChecked(true); // the other button's toggle off starts no reload
+        throw;
+    }
 }
 
 void TMain::chovatelChange(int index)
 {
-    breederFilter = chovatel->itemData(index).toInt();
-    nacitaj();
+    const int before = breederFilter_;
+    const int beforeIndex = previousBreederIndex_;
+    breederFilter_ = chovatel->itemData(index).toInt();
+    try {
+        nacitaj();
+        previousBreederIndex_ = index;
+    } catch (...) {
+        breederFilter_ = before;
+        chovatel->setCurrentIndex(beforeIndex);
+        throw;
+    }
 }
 
 void TMain::enableByContents()
@@ -385,11 +423,11 @@ void TMain::enableByContents()
 
 void TMain::ListView1ColumnClick(int column)
 {
-    sortColumn = column;
+    sortColumn_ = column;
     model->setSortColumn(column);
-    model->sortBy(column, sortDescending[std::size_t(column)], listCollator());
-    sortDescending[std::size_t(column)] = !sortDescending[std::size_t(column)];
-    searchColumn = column;
+    model->sortBy(column, sortDescending_[std::size_t(column)], listCollator());
+    sortDescending_[std::size_t(column)] = !sortDescending_[std::size_t(column)];
+    searchColumn_ = column;
     BitBtn4->setText(u"Hľadaj - "_s + IndividualListModel::caption(column));
 }
 
@@ -399,25 +437,27 @@ void TMain::ListView1DblClick()
         Button2Click();
 }
 
-void TMain::openEditor(bool isNew)
+void TMain::openEditor(std::optional<int> id)
 {
-    newIndividual = isNew;
-    individualSaved = false;
-    screens().jedinec->exec();
-    if (individualSaved)
+    const QString number = id ? selectedNumber() : QString();
+    const EditResult result = links_.jedinec(id);
+    if (result == EditResult::Gone)
+        ui::message(individual::goneMessage(number));
+    if (result != EditResult::Unchanged)
         nacitaj();
 }
 
 void TMain::Button1Click()
 {
-    openEditor(true);
+    openEditor(std::nullopt);
 }
 
 void TMain::Button2Click()
 {
-    if (!selectedId())
+    const std::optional<int> id = selectedId();
+    if (!id)
         return;
-    openEditor(false);
+    openEditor(id);
 }
 
 void TMain::Button4Click()
@@ -429,16 +469,14 @@ void TMain::Button4Click()
     if (!ui::ask(u"potvrdenie"_s, u"Chcete odstrániť jedinca "_s + number + u" z databázy ?"_s,
                  false))
         return;
-    Query q(db());
-    q.add(Sql(u"delete from kalvenor where id_jedinec = ") << *id);
-    q.exec();
-    screens().databaza->zapis(u"Vymazanie jedinca "_s + number);
+    if (!individual::remove(session_, *id, number))
+        ui::message(individual::goneMessage(number));
     nacitaj();
 }
 
 void TMain::BitBtn4Click()
 {
-    screens().hladaj_listview->hladaj(ListView1, searchColumn);
+    links_.hladaj(ListView1, searchColumn_);
 }
 
 std::optional<int> TMain::selectedId() const
@@ -453,11 +491,6 @@ QString TMain::selectedNumber() const
 {
     const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
     return rows.isEmpty() ? QString() : model->row(rows.first().row()).cells[0];
-}
-
-void TMain::Databaza1Click()
-{
-    screens().databaza->exec();
 }
 
 } // namespace kalvenor

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "register/listmodel.h"
+#include "session/login.h"
+
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -13,56 +17,50 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QTimer;
 
 namespace kalvenor {
 
-class IndividualListModel;
+class Session;
+
+// What the editor's visit did to the register.
+enum class EditResult {
+    Unchanged,
+    Saved, // something was stored
+    Gone,  // the individual no longer exists
+};
 
 // The main window: the register list and every command.
 class TMain : public QMainWindow {
     Q_OBJECT
 public:
-    TMain();
+    // Windows the main window opens; the start-up code supplies them.
+    struct Links {
+        // The individual editor: the id to change, or none for a new individual.
+        std::function<EditResult(std::optional<int> id)> jedinec;
+        // The quick-search popup over a list and its search column.
+        std::function<void(QTableView* list, int column)> hladaj;
+        // The database settings dialog.
+        std::function<void()> databaza;
+    };
+
+    TMain(Session& session, Links links);
     ~TMain() override;
 
-    // Main-window state, kept for the whole run.
-    QString statusFilter;
-    int breederFilter;
-    bool listLoaded;
-    int searchColumn;
-    int sortColumn;
-    std::array<bool, 6> sortDescending{};
+    // The login's results for this window: the breeder filter and the menus;
+    // then the status label with the user's name.
+    void prihlaseny(const LoginUser& user);
+    void showUser(const QString& userName);
 
-    // (Re)loads the list with the current filters.
+    // (Re)loads the list with the current filters. A load that fails keeps
+    // the rows shown and the filters they were loaded with.
     void nacitaj();
+
+    bool listLoaded() const { return listLoaded_; }
+    int breederFilter() const { return breederFilter_; }
     // The selected row's id_jedinec and number (its first sub-item); none without a selection.
     std::optional<int> selectedId() const;
     QString selectedNumber() const;
-
-    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
-    QPushButton* BitBtn4;
-    QLabel* Label10;
-    QTableView* ListView1;
-    QProgressBar* Gauge1;
-    QLabel* Label1;
-    QComboBox* chovatel;
-    QPushButton* Button5;
-    QPushButton *Button1, *Button2, *foto1, *Button4, *BitBtn1, *BitBtn3, *Button3, *BitBtn2;
-
-    IndividualListModel* model;
-
-    QMenu *Ciselniky1, *Nastavenia1;
-    QAction *Chovatelia1, *Uzivatelia1;
-    QAction *Databaza1, *Zostavy1, *Automatickprideleniepohlav1, *Webdesign1;
-    QAction *Oprograme1, *Koniec1;
-
-    // Commands, also for the quick search and the tests.
-    void Button1Click();
-    void Button2Click();
-    void Button4Click();
-    void BitBtn4Click();
-    void ListView1DblClick();
-    void ListView1ColumnClick(int column);
 
 protected:
     bool event(QEvent* event) override;
@@ -74,17 +72,54 @@ private:
     void enableBySelection();
     void enableByContents();
     void fillBreeders();
+    void radioToggled(bool checked);
     void radioClick();
     void chovatelChange(int index);
     void fitColumns();
-    void openEditor(bool isNew);
-    void Databaza1Click();
+    void openEditor(std::optional<int> id);
+    void Button1Click();
+    void Button2Click();
+    void Button4Click();
+    void BitBtn4Click();
+    void ListView1DblClick();
+    void ListView1ColumnClick(int column);
+    Status checkedStatus() const;
 
+    Session& session_;
+    Links links_;
+
+    // Main-window state, kept for the whole run.
+    Status statusFilter_ = Status::Active;
+    int breederFilter_ = -3;
+    bool listLoaded_ = false;
+    int searchColumn_ = 1;
+    int sortColumn_ = 0;
+    std::array<bool, 6> sortDescending_{};
+
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
+    QPushButton* BitBtn4;
+    QLabel* Label10;
+    QTableView* ListView1;
+    QProgressBar* Gauge1;
+    QLabel* Label1;
+    QComboBox* chovatel;
+    QPushButton* Button5;
+    QPushButton *Button1, *Button2, *foto1, *Button4, *BitBtn1, *BitBtn3, *Button3, *BitBtn2;
+    IndividualListModel* model;
+    QMenu *Ciselniky1, *Nastavenia1;
+    QAction *Chovatelia1, *Uzivatelia1;
+    QAction *Databaza1, *Zostavy1, *Automatickprideleniepohlav1, *Webdesign1;
+    QAction *Oprograme1, *Koniec1;
+
+    // A radio button turned on by assistive technology toggles without a
+    // click; its reload waits a moment so that a click's own reload comes once.
+    QTimer* toggledReload_;
     bool exitPathTaken_ = false;
     // A failed first load is tried again only after another window of the
     // program was active, never right after its own error message.
     bool loadFailed_ = false;
     bool otherWindowSinceFailure_ = false;
+    int previousBreederIndex_ = -1; // the entry the shown rows were loaded with
 };
 
 } // namespace kalvenor

@@ -1,14 +1,14 @@
 // Prepares the private register of scripts/run: database, program account,
 // sample register (the first time only) and the connection settings.
-#include "admin/password.h"
-#include "app/hostinfo.h"
-#include "app/scramble.h"
-#include "app/settings.h"
 #include "data/connection.h"
 #include "data/cp1250.h"
 #include "data/query.h"
-#include "data/sample.h"
 #include "data/schema.h"
+#include "session/hostinfo.h"
+#include "session/password.h"
+#include "session/scramble.h"
+#include "session/settings.h"
+#include "tools/sample.h"
 
 #include <QCommandLineParser>
 #include <QFile>

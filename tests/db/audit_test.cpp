@@ -1,7 +1,7 @@
-#include "app/audit.h"
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/query.h"
+#include "session/audit.h"
 
 #include "support/testserver.h"
 

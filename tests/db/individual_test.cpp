@@ -2,8 +2,8 @@
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/query.h"
+#include "picture/jpeg.h"
 #include "register/individual.h"
-#include "register/jpeg.h"
 
 #include "support/testserver.h"
 

@@ -1,7 +1,7 @@
-#include "admin/password.h"
-#include "app/login.h"
 #include "data/connection.h"
 #include "data/query.h"
+#include "session/login.h"
+#include "session/password.h"
 
 #include "support/testserver.h"
 

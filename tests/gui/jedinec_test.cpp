@@ -1,13 +1,13 @@
-#include "admin/password.h"
-#include "app/currentuser.h"
 #include "app/prihlasenie.h"
 #include "app/screens.h"
-#include "app/textfield.h"
-#include "app/ui.h"
 #include "data/query.h"
+#include "picture/jpeg.h"
 #include "register/jedinec.h"
-#include "register/jpeg.h"
 #include "register/main.h"
+#include "session/currentuser.h"
+#include "session/password.h"
+#include "ui/textfield.h"
+#include "ui/ui.h"
 
 #include "support/gui.h"
 

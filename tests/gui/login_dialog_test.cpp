@@ -1,9 +1,9 @@
-#include "app/currentuser.h"
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
 #include "app/screens.h"
-#include "app/ui.h"
 #include "register/main.h"
+#include "session/currentuser.h"
+#include "ui/ui.h"
 
 #include "support/fixtures.h"
 #include "support/gui.h"

@@ -1,11 +1,11 @@
-#include "app/currentuser.h"
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
-#include "app/scramble.h"
 #include "app/screens.h"
-#include "app/settings.h"
-#include "app/ui.h"
 #include "register/main.h"
+#include "session/currentuser.h"
+#include "session/scramble.h"
+#include "session/settings.h"
+#include "ui/ui.h"
 
 #include "support/gui.h"
 

@@ -1,7 +1,7 @@
 #include "support/fixtures.h"
 
-#include "admin/password.h"
 #include "data/query.h"
+#include "session/password.h"
 
 using namespace Qt::StringLiterals;
 

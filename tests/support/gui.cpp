@@ -1,13 +1,13 @@
 #include "support/gui.h"
 
-#include "app/currentuser.h"
 #include "app/prihlasenie.h"
-#include "app/scramble.h"
 #include "app/screens.h"
-#include "app/settings.h"
-#include "app/ui.h"
 #include "data/cp1250.h"
 #include "register/main.h"
+#include "session/currentuser.h"
+#include "session/scramble.h"
+#include "session/settings.h"
+#include "ui/ui.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "support/testserver.h"
 
-#include "admin/password.h"
-#include "app/hostinfo.h"
 #include "data/query.h"
 #include "data/schema.h"
+#include "session/hostinfo.h"
+#include "session/password.h"
 
 #include <QDir>
 #include <QFile>

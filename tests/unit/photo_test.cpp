@@ -1,5 +1,5 @@
-#include "register/jpeg.h"
-#include "register/photo.h"
+#include "picture/jpeg.h"
+#include "picture/photo.h"
 
 #include <QFile>
 

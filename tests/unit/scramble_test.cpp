@@ -1,5 +1,5 @@
-#include "app/audit.h"
-#include "app/scramble.h"
+#include "session/audit.h"
+#include "session/scramble.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/scramble.h"
-#include "app/settings.h"
+#include "session/scramble.h"
+#include "session/settings.h"
 
 #include "support/testserver.h"
 

@@ -1,0 +1,55 @@
+#include "app/program.h"
+
+#include "app/databaza.h"
+#include "app/prihlasenie.h"
+#include "register/hladajlistview.h"
+#include "register/jedinec.h"
+#include "register/main.h"
+#include "ui/ui.h"
+
+#include <QApplication>
+
+namespace kalvenor {
+
+Program::Program() = default;
+
+Program::~Program()
+{
+    hladajListview_.reset();
+    jedinec_.reset();
+    prihlasenie_.reset();
+    databaza_.reset();
+    main_.reset();
+}
+
+void Program::createScreens()
+{
+    TMain::Links links;
+    links.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
+    links.hladaj = [this](QTableView* list, int column) { hladajListview_->hladaj(list, column); };
+    links.databaza = [this] { ui::exec(databaza_.get()); };
+    main_ = std::make_unique<TMain>(session_, std::move(links));
+
+    databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());
+    databaza_->FormCreate();
+
+    Tprihlasenie::Results results;
+    results.rights = [this](const LoginUser& user) { main_->prihlaseny(user); };
+    results.status = [this](const QString& userName) { main_->showUser(userName); };
+    prihlasenie_ = std::make_unique<Tprihlasenie>(session_, std::move(results), main_.get());
+    prihlasenie_->FormCreate(); // the login, modally, before the other screens
+
+    jedinec_ = std::make_unique<Tjedinec>(session_, main_.get());
+    hladajListview_ = std::make_unique<THladaj_listview>(main_.get());
+}
+
+int Program::run()
+{
+    createScreens();
+    main_->show();
+    // Asked for explicitly: without a window manager nothing activates it.
+    main_->activateWindow();
+    return QApplication::exec();
+}
+
+} // namespace kalvenor

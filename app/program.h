@@ -1,0 +1,47 @@
+#pragma once
+
+#include "session/session.h"
+
+#include <memory>
+
+namespace kalvenor {
+
+class TMain;
+class Tdatabaza;
+class Tprihlasenie;
+class Tjedinec;
+class THladaj_listview;
+
+// The start-up code: owns the session and every screen, creates them in the
+// start-up order and connects the screens that open one another. Destroyed
+// before the application object, the screens first and the session last.
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Creates the screens; the login runs modally in the middle.
+    void createScreens();
+    // The whole start: screens, then the message loop with the main window shown.
+    int run();
+
+    Session& session() { return session_; }
+    TMain* main() const { return main_.get(); }
+    Tdatabaza* databaza() const { return databaza_.get(); }
+    Tprihlasenie* prihlasenie() const { return prihlasenie_.get(); }
+    Tjedinec* jedinec() const { return jedinec_.get(); }
+    THladaj_listview* hladajListview() const { return hladajListview_.get(); }
+
+private:
+    Session session_;
+    // In the order of creation; destroyed in reverse, each before its parent.
+    std::unique_ptr<TMain> main_;
+    std::unique_ptr<Tdatabaza> databaza_;
+    std::unique_ptr<Tprihlasenie> prihlasenie_;
+    std::unique_ptr<Tjedinec> jedinec_;
+    std::unique_ptr<THladaj_listview> hladajListview_;
+};
+
+} // namespace kalvenor

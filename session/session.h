@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/connection.h"
+#include "session/login.h"
+#include "session/rights.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace kalvenor {
+
+// The logged-in user and his rights, for the whole run.
+struct CurrentUserRecord : Rights {
+    bool loggedIn = false;
+    int userId = 0;
+    QString userName;
+    int failedLogins = 0;
+};
+
+// What every screen shares for the whole run: the one connection, the
+// logged-in user and the audit writer. Created by the start-up code before
+// any screen and destroyed after the last one.
+class Session {
+public:
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Connection& connection() { return connection_; }
+
+    // (Re)connects; a failure is remembered in connectFailed, not reported.
+    void spoj(const ConnectParams& params);
+    // True when the last connection attempt failed.
+    bool connectFailed = false;
+
+    CurrentUserRecord CurrentUser;
+    // The results of one login attempt.
+    void loginSucceeded(const LoginUser& user);
+    void loginFailed();
+
+    // The server's clock.
+    QDateTime casDB();
+    // One audit record of the logged-in user; a failing insert is ignored.
+    void zapis(const QString& akcia);
+
+private:
+    Connection connection_;
+};
+
+} // namespace kalvenor

@@ -1,0 +1,105 @@
+#include "session/settings.h"
+
+#include "data/cp1250.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor::settings {
+
+namespace {
+
+std::unique_ptr<QSettings> open()
+{
+#ifdef Q_OS_WIN
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Kalvenor"_s,
+                                       u"settings"_s);
+#else
+    // The folder is looked up each time (QSettings would keep the first one it saw).
+    auto s = std::make_unique<QSettings>(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            u"/Kalvenor/settings.conf"_s,
+        QSettings::IniFormat);
+    // Created readable by the user alone before anything is written; QSettings
+    // replaces the file atomically and keeps the permissions it finds.
+    const QString path = s->fileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.exists() && f.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
+        f.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+#endif
+    return s;
+}
+
+// A scrambled value as bytes. The older program stored them as registry
+// strings through the code page 1250 API, so they come back as text whose
+// characters stand for cp1250 bytes; bytes the code page leaves undefined
+// come back as the control character of the same number.
+QByteArray bytesOf(const QVariant& v)
+{
+    if (!v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    const QString text = v.toString();
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (cp1250::holds(c))
+            out.append(cp1250::encode(QStringView(&c, 1)));
+        else
+            out.append(c.unicode() < 0x100 ? char(c.unicode()) : '?');
+    }
+    return out;
+}
+
+} // namespace
+
+QString location()
+{
+    return open()->fileName();
+}
+
+StoredSettings read()
+{
+    const auto s = open();
+    StoredSettings out;
+    out.server = s->value(u"server"_s).toString();
+    out.databaza = s->value(u"databaza"_s).toString();
+    out.meno = bytesOf(s->value(u"meno"_s));
+    out.heslo = bytesOf(s->value(u"heslo"_s));
+    const QVariant cp = s->value(u"cp"_s);
+    if (cp.isValid()) {
+        bool ok = false;
+        const int v = cp.toString().toInt(&ok);
+        if (ok)
+            out.cp = v != 0;
+    }
+    return out;
+}
+
+void write(const StoredSettings& values)
+{
+    const auto s = open();
+    s->setValue(u"server"_s, values.server);
+    s->setValue(u"databaza"_s, values.databaza);
+    // Kept as bytes, so any byte value (0 included) reads back exactly.
+    s->setValue(u"meno"_s, values.meno);
+    s->setValue(u"heslo"_s, values.heslo);
+    s->setValue(u"cp"_s, values.cp.value_or(false) ? 1 : 0);
+    s->sync();
+    if (s->status() != QSettings::NoError)
+        throw std::runtime_error(
+            QString(u"Nastavenia sa nedajú zapísať do "_s + s->fileName()).toStdString());
+}
+
+} // namespace kalvenor::settings

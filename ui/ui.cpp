@@ -1,0 +1,182 @@
+#include "ui/ui.h"
+
+#include "data/error.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor::ui {
+
+namespace {
+
+struct TestState {
+    bool enabled = false;
+    QStringList messages;
+    QList<testing::Question> questions;
+    std::deque<bool> answers;
+    std::deque<QString> fileNames;
+    std::deque<std::function<void(QDialog*)>> dialogs;
+    std::function<void(const QString&)> hook;
+};
+
+TestState& state()
+{
+    static TestState s;
+    return s;
+}
+
+QString nextFileName()
+{
+    auto& s = state();
+    if (s.fileNames.empty())
+        return {};
+    QString name = s.fileNames.front();
+    s.fileNames.pop_front();
+    return name;
+}
+
+} // namespace
+
+void message(const QString& text)
+{
+    auto& s = state();
+    if (s.enabled) {
+        s.messages.append(text);
+        if (s.hook)
+            s.hook(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+bool ask(const QString& title, const QString& text, bool withIcon)
+{
+    auto& s = state();
+    if (s.enabled) {
+        s.questions.append({title, text, withIcon});
+        if (s.answers.empty())
+            return false;
+        const bool yes = s.answers.front();
+        s.answers.pop_front();
+        return yes;
+    }
+    QMessageBox box(withIcon ? QMessageBox::Question : QMessageBox::NoIcon, title, text,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.button(QMessageBox::Yes)->setText(u"Áno"_s);
+    box.button(QMessageBox::No)->setText(u"Nie"_s);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString openFileName(QWidget* parent, const QString& filter)
+{
+    if (state().enabled)
+        return nextFileName();
+    return QFileDialog::getOpenFileName(parent, u"Otvoriť"_s, QString(), filter);
+}
+
+QString saveFileName(QWidget* parent, const QString& filter)
+{
+    if (state().enabled)
+        return nextFileName();
+    return QFileDialog::getSaveFileName(parent, u"Uložiť ako"_s, QString(), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+int exec(QDialog* dialog)
+{
+    auto& s = state();
+    if (s.enabled && !s.dialogs.empty()) {
+        auto step = std::move(s.dialogs.front());
+        s.dialogs.pop_front();
+        QTimer::singleShot(0, dialog, [dialog, step] { guard([&] { step(dialog); }); });
+    }
+    return dialog->exec();
+}
+
+void showError(const std::exception& e)
+{
+    if (const auto* error = dynamic_cast<const Error*>(&e))
+        message(error->userMessage());
+    else
+        message(QString::fromStdString(e.what()));
+}
+
+namespace testing {
+
+void enable()
+{
+    state().enabled = true;
+}
+
+bool enabled()
+{
+    return state().enabled;
+}
+
+void reset()
+{
+    auto& s = state();
+    s.messages.clear();
+    s.questions.clear();
+    s.answers.clear();
+    s.fileNames.clear();
+    s.dialogs.clear();
+    s.hook = nullptr;
+}
+
+QStringList& messages()
+{
+    return state().messages;
+}
+
+QList<Question>& questions()
+{
+    return state().questions;
+}
+
+void answer(bool yes)
+{
+    state().answers.push_back(yes);
+}
+
+void fileName(const QString& name)
+{
+    state().fileNames.push_back(name);
+}
+
+void dialog(std::function<void(QDialog*)> step)
+{
+    state().dialogs.push_back(std::move(step));
+}
+
+void onMessage(std::function<void(const QString&)> hook)
+{
+    state().hook = std::move(hook);
+}
+
+QStringList unused()
+{
+    const auto& s = state();
+    QStringList out;
+    for (bool yes : s.answers)
+        out.append(u"answer "_s + (yes ? u"yes"_s : u"no"_s));
+    for (const QString& name : s.fileNames)
+        out.append(u"file name "_s + name);
+    for (std::size_t i = 0; i < s.dialogs.size(); ++i)
+        out.append(u"dialog step"_s);
+    return out;
+}
+
+} // namespace testing
+} // namespace kalvenor::ui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+class QDialog;
+class QWidget;
+
+namespace kalvenor::ui {
+
+// A short message in a box with one OK button.
+void message(const QString& text);
+// A Yes/No question; true for Yes.
+bool ask(const QString& title, const QString& text, bool withIcon = true);
+// File pickers; an empty name when cancelled.
+QString openFileName(QWidget* parent, const QString& filter);
+QString saveFileName(QWidget* parent, const QString& filter);
+// Shows one of the program's own dialogs modally; returns its result.
+int exec(QDialog* dialog);
+
+// Shows what went wrong; the action stops, the program goes on.
+void showError(const std::exception& e);
+
+// Runs one slot or event handler: an exception stops the action and is shown,
+// never crossing Qt's own code.
+template <class F> void guard(F&& f) noexcept
+{
+    try {
+        std::forward<F>(f)();
+    } catch (const std::exception& e) {
+        showError(e);
+    } catch (...) {
+        showError(std::runtime_error("unknown error"));
+    }
+}
+
+// Connects a signal to a member function (or any callable) through guard().
+// The handler takes the signal's arguments, or none of them.
+template <class Sender, class Signal, class Receiver, class Handler>
+QMetaObject::Connection on(Sender* sender, Signal signal, Receiver* receiver, Handler handler)
+{
+    return QObject::connect(sender, signal, receiver, [receiver, handler](auto&&... args) {
+        guard([&] {
+            if constexpr (std::is_member_function_pointer_v<Handler>) {
+                if constexpr (std::is_invocable_v<Handler, Receiver*, decltype(args)...>)
+                    (receiver->*handler)(std::forward<decltype(args)>(args)...);
+                else
+                    (receiver->*handler)();
+            } else {
+                if constexpr (std::is_invocable_v<Handler, decltype(args)...>)
+                    handler(std::forward<decltype(args)>(args)...);
+                else
+                    handler();
+            }
+        });
+    });
+}
+
+// Tests answer message boxes, questions, file pickers and the program's own
+// dialogs ahead of time.
+namespace testing {
+struct Question {
+    QString title;
+    QString text;
+    bool withIcon;
+};
+// From now on nothing is shown: messages and questions are recorded, questions
+// and pickers take the queued answers (No and cancel when none is queued).
+void enable();
+bool enabled();
+// Forgets what was recorded and queued.
+void reset();
+QStringList& messages();
+QList<Question>& questions();
+void answer(bool yes);
+void fileName(const QString& name);
+// The next dialog shown through ui::exec runs `step` once it is up; the step
+// closes it. Without a queued step a dialog runs as usual.
+void dialog(std::function<void(QDialog*)> step);
+// Called with each message as it is recorded (tests use it to close dialogs).
+void onMessage(std::function<void(const QString&)> hook);
+// Queued answers that nothing took, one line each (a test that leaves any fails).
+QStringList unused();
+} // namespace testing
+
+} // namespace kalvenor::ui
