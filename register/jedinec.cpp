@@ -132,6 +132,8 @@ Tjedinec::Tjedinec(Session& session, QWidget* parent) : QDialog(parent), session
     sexRow->setContentsMargins(0, 0, 0, 0);
     pohlavieItems = {new QRadioButton(u"Samec"_s, pohlavie),
                      new QRadioButton(u"Samica"_s, pohlavie)};
+    pohlavieItems[0]->setObjectName(u"pohlavie0"_s);
+    pohlavieItems[1]->setObjectName(u"pohlavie1"_s);
     sexRow->setSpacing(16);
     for (QRadioButton* b : pohlavieItems) {
         sexRow->addWidget(b);

@@ -39,12 +39,21 @@ public:
     // Every way of closing ends here.
     void done(int result) override;
 
+    // The sex chosen: 0 "Samec", 1 "Samica", -1 none.
+    int pohlavieIndex() const;
+
+    // Set by the photo page since this opening; read by the save.
+    bool photoChanged = false;
+    bool photoRemoved = false;
+    // The mode of this opening (new or change) and whether it stored anything.
+    bool newIndividual = false;
+    bool individualSaved = false;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int pohlavieIndex() const;
     void setPohlavieIndex(int index);
 
     QTabWidget* PageControl1;
@@ -58,13 +67,6 @@ private:
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4;
     PictureView* Image1;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5;
-
-    // Set by the photo page since this opening; read by the save.
-    bool photoChanged = false;
-    bool photoRemoved = false;
-    // The mode of this opening and what it did.
-    bool newIndividual = false;
-    bool individualSaved = false;
 
     // The loading of each opening: pick lists, then a new individual's empty
     // form or the individual's values; false when it no longer exists.

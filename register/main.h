@@ -58,6 +58,8 @@ public:
 
     bool listLoaded() const { return listLoaded_; }
     int breederFilter() const { return breederFilter_; }
+    int searchColumn() const { return searchColumn_; }
+    int sortColumn() const { return sortColumn_; }
     // The selected row's id_jedinec and number (its first sub-item); none without a selection.
     std::optional<int> selectedId() const;
     QString selectedNumber() const;

@@ -39,9 +39,9 @@ TEST(Audit, TimeComesFromTheServerClock)
         set.exec();
         zapis(c, 7, u"Zmena jedinca 12"_s);
         ++id;
-        EXPECT_EQ(db.scalar(u"select cas from log order by id_log desc limit 1"_s), k.text);
+        EXPECT_EQ(db.scalar(Sql(u"select cas from log order by id_log desc limit 1")), k.text);
     }
-    EXPECT_EQ(db.scalar(u"select count(*) from log where id_uzivatel = 7"_s), u"3"_s);
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from log where id_uzivatel = 7")), u"3"_s);
 }
 
 TEST(Audit, ActionTextWithBothQuoteKindsIsStoredUnchanged)
@@ -63,10 +63,10 @@ TEST(Audit, FailingInsertIsSilentButAFailingTimeQueryIsNot)
     TestDatabase db;
     Connection c;
     c.connect(db.params());
-    db.admin().exec(u"RENAME TABLE log TO log_away"_s);
+    db.admin().exec(Sql(u"RENAME TABLE log TO log_away"));
     EXPECT_NO_THROW(zapis(c, 1, u"Vymazanie jedinca 5"_s));
-    db.admin().exec(u"RENAME TABLE log_away TO log"_s);
-    EXPECT_EQ(db.scalar(u"select count(*) from log"_s), u"0"_s);
+    db.admin().exec(Sql(u"RENAME TABLE log_away TO log"));
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from log")), u"0"_s);
 
     c.disconnect();
     EXPECT_THROW(zapis(c, 1, u"Vymazanie jedinca 5"_s), DbError);

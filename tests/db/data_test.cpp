@@ -42,8 +42,8 @@ void roundTrip(Connection& c, TestDatabase& db)
                 << dq(v.left(50)) << u"," << sq(v.left(50)) << u",\"x\"," << dq(v) << u")");
         ins.exec();
     }
-    EXPECT_EQ(db.scalar(u"select count(*) from chovatelia"_s).toInt(), values.size());
-    EXPECT_EQ(db.scalar(u"select count(*) from kalvenor where 1"_s), u"0"_s);
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from chovatelia")).toInt(), values.size());
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from kalvenor where 1")), u"0"_s);
 
     Query q(c);
     q.add(u"select id_chovatel,nazov,adresa,popis from chovatelia order by id_chovatel");
@@ -78,7 +78,8 @@ TEST(DataLayer, HostileValuesSafeWhateverTheServersGlobalMode)
     {
         Connection admin;
         admin.connect(adminParams(server.info()));
-        admin.exec(u"SET GLOBAL sql_mode='ANSI_QUOTES,NO_BACKSLASH_ESCAPES,ONLY_FULL_GROUP_BY'"_s);
+        admin.exec(
+            Sql(u"SET GLOBAL sql_mode='ANSI_QUOTES,NO_BACKSLASH_ESCAPES,ONLY_FULL_GROUP_BY'"));
     }
     TestDatabase db(server.info());
     Connection c;
@@ -99,15 +100,16 @@ TEST(DataLayer, CharacterOutsideTheCodePageIsRefusedBeforeTheServer)
     Query ins(c);
     ins.add(Sql(u"insert into chovatelia(nazov) Values(") << dq(u"Ωmega"_s) << u")");
     EXPECT_THROW(ins.exec(), EncodingError);
-    EXPECT_EQ(db.scalar(u"select count(*) from chovatelia"_s), u"0"_s);
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from chovatelia")), u"0"_s);
 }
 
 TEST(DataLayer, ReadingRules)
 {
     TestDatabase db;
-    db.admin().exec(u"insert into pristup(id_uzivatel,nazov,meno,aktivny,admin,sprava,uziv) "
-                    u"values (1,'a','a',1,2,-1,0),(2,'b','b',0,1,1,1)"_s);
-    db.admin().exec(u"insert into kalvenor(cislo,meno,pohlavie,zivy) values ('7',NULL,NULL,5)"_s);
+    db.admin().exec(Sql(u"insert into pristup(id_uzivatel,nazov,meno,aktivny,admin,sprava,uziv) "
+                        u"values (1,'a','a',1,2,-1,0),(2,'b','b',0,1,1,1)"));
+    db.admin().exec(
+        Sql(u"insert into kalvenor(cislo,meno,pohlavie,zivy) values ('7',NULL,NULL,5)"));
     Connection c;
     c.connect(db.params());
 
@@ -153,7 +155,7 @@ TEST(DataLayer, ReadingRules)
 TEST(DataLayer, EditAndPostWritesBlobsOfAnyBytes)
 {
     TestDatabase db;
-    db.admin().exec(u"insert into kalvenor(cislo) values ('1'),('2')"_s);
+    db.admin().exec(Sql(u"insert into kalvenor(cislo) values ('1'),('2')"));
     Connection c;
     c.connect(db.params());
 
@@ -185,7 +187,7 @@ TEST(DataLayer, EditAndPostWritesBlobsOfAnyBytes)
     q.setNull(u"foto_mini");
     q.post();
     EXPECT_EQ(
-        db.scalar(u"select count(*) from kalvenor where foto is null and foto_mini is null"_s),
+        db.scalar(Sql(u"select count(*) from kalvenor where foto is null and foto_mini is null")),
         u"2"_s);
 }
 

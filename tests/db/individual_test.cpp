@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "picture/jpeg.h"
 #include "register/individual.h"
+#include "session/session.h"
 
 #include "support/testserver.h"
 
@@ -39,19 +40,30 @@ Individual example()
 
 struct Fixture {
     TestDatabase db;
-    Connection c;
-    QStringList audit;
-    Fixture() { c.connect(db.params()); }
-
-    std::function<void(const QString&)> auditor()
+    Session session;
+    Connection& c = session.connection();
+    Fixture()
     {
-        return [this](const QString& text) { audit.append(text); };
+        c.connect(db.params());
+        session.CurrentUser.userId = 1;
     }
-    Saved insert(const Individual& f) { return zapis(c, {f, std::nullopt}, auditor()); }
+
+    // The audit texts stored so far, in order.
+    QStringList audit()
+    {
+        Query q(db.admin());
+        q.add(u"select akcia from log order by id_log");
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out.append(q.text(0));
+        return out;
+    }
+    Saved insert(const Individual& f) { return zapis(session, {f, std::nullopt}); }
     Saved change(const Individual& f, int id, bool removed = false, bool changed = false,
                  const QImage& picture = {})
     {
-        return zapis(c, {f, id, removed, changed, picture}, auditor());
+        return zapis(session, {f, id, removed, changed, picture});
     }
     void exec(const Sql& sql)
     {
@@ -210,7 +222,7 @@ TEST(IndividualLists, OfferActiveParentsBySexBreedersAboveZeroAndEveryColour)
               (QStringList{u""_s, u"biela"_s, u"čierna"_s, u"hnedá"_s, u"ryšavá"_s}));
 }
 
-TEST(IndividualLoad, ReadsTheRowAndAMissingRowAsEmpty)
+TEST(IndividualLoad, ReadsTheRowAndFindsAMissingRowMissing)
 {
     Fixture t;
     t.exec(u"insert into kalvenor(cislo,meno,rasa,farba,otec,matka,popis,id_chovatel,pohlavie,"
@@ -219,7 +231,7 @@ TEST(IndividualLoad, ReadsTheRowAndAMissingRowAsEmpty)
     t.exec(u"insert into kalvenor(cislo,pohlavie,id_chovatel) Values('13',NULL,0),"
            u"('14',7,-1)");
     Query q(t.c);
-    const Individual r = load(q, t.idOf(u"12"_s));
+    const Individual r = load(q, t.idOf(u"12"_s)).value();
     EXPECT_EQ(r.cislo, u"12"_s);
     EXPECT_EQ(r.meno, u"Aďa"_s);
     EXPECT_EQ(r.rasa, u"Merino"_s);
@@ -234,17 +246,13 @@ TEST(IndividualLoad, ReadsTheRowAndAMissingRowAsEmpty)
     EXPECT_FALSE(r.akt); // a flag is set only by 1
     EXPECT_EQ(r.foto, QByteArray("xyz"));
 
-    EXPECT_EQ(load(q, t.idOf(u"13"_s)).pohlavie, 0); // empty counts as male
-    EXPECT_EQ(load(q, t.idOf(u"13"_s)).chovatel, 0);
-    EXPECT_EQ(load(q, t.idOf(u"14"_s)).pohlavie, -1);
-    EXPECT_EQ(load(q, t.idOf(u"14"_s)).chovatel, -1);
+    EXPECT_EQ(load(q, t.idOf(u"13"_s))->pohlavie, 0); // empty counts as male
+    EXPECT_EQ(load(q, t.idOf(u"13"_s))->chovatel, 0);
+    EXPECT_EQ(load(q, t.idOf(u"14"_s))->pohlavie, -1);
+    EXPECT_EQ(load(q, t.idOf(u"14"_s))->chovatel, -1);
 
-    const Individual none = load(q, 999999);
-    EXPECT_TRUE(none.cislo.isEmpty() && none.meno.isEmpty() && none.popis.isEmpty());
-    EXPECT_FALSE(none.zivy || none.web || none.akt);
-    EXPECT_EQ(none.pohlavie, 0);
-    EXPECT_EQ(none.chovatel, 0);
-    EXPECT_TRUE(none.foto.isEmpty());
+    // A row deleted meanwhile (at another workstation) is no empty individual.
+    EXPECT_FALSE(load(q, 999999).has_value());
 }
 
 TEST(IndividualSave, NewIndividualIsInsertedAfterItsAuditRecord)
@@ -255,7 +263,7 @@ TEST(IndividualSave, NewIndividualIsInsertedAfterItsAuditRecord)
     f.pohlavie = -1;
     f.popis = u" "_s;
     ASSERT_EQ(t.insert(f), Saved::Yes);
-    EXPECT_EQ(t.audit, QStringList{u"Vloženie jedinca 12"_s});
+    EXPECT_EQ(t.audit(), QStringList{u"Vloženie jedinca 12"_s});
     const auto r = t.row(t.idOf(u"12"_s));
     ASSERT_FALSE(r->eof());
     EXPECT_EQ(r->text(u"rasa"), u"Ab"_s);
@@ -295,7 +303,7 @@ TEST(IndividualSave, EveryTextIsStoredByteForByte)
         EXPECT_EQ(r->text(u"cislo"), f.cislo);
         EXPECT_EQ(r->text(u"popis"), f.popis);
     }
-    EXPECT_EQ(t.db.scalar(u"select count(*) from kalvenor"_s).toInt(), values.size());
+    EXPECT_EQ(t.db.scalar(Sql(u"select count(*) from kalvenor")).toInt(), values.size());
 }
 
 TEST(IndividualSave, NewNumberThatExistsIsRefusedWithoutAuditOrInsert)
@@ -306,8 +314,8 @@ TEST(IndividualSave, NewNumberThatExistsIsRefusedWithoutAuditOrInsert)
     EXPECT_EQ(t.insert(f), Saved::NumberRefused);
     f.cislo = u"a1"_s; // the database's own comparison
     EXPECT_EQ(t.insert(f), Saved::NumberRefused);
-    EXPECT_TRUE(t.audit.isEmpty());
-    EXPECT_EQ(t.db.scalar(u"select count(*) from kalvenor"_s), u"2"_s);
+    EXPECT_TRUE(t.audit().isEmpty());
+    EXPECT_EQ(t.db.scalar(Sql(u"select count(*) from kalvenor")), u"2"_s);
 }
 
 TEST(IndividualSave, ChangeTakesAnExistingNumberAndLeavesChildrenAlone)
@@ -320,18 +328,38 @@ TEST(IndividualSave, ChangeTakesAnExistingNumberAndLeavesChildrenAlone)
     f.cislo = u"20"_s;
     f.meno = u"Nové"_s;
     ASSERT_EQ(t.change(f, id), Saved::Yes);
-    EXPECT_EQ(t.audit, QStringList{u"Zmena jedinca 20"_s});
+    EXPECT_EQ(t.audit(), QStringList{u"Zmena jedinca 20"_s});
     const auto r = t.row(id);
     EXPECT_EQ(r->text(u"cislo"), u"20"_s);
     EXPECT_EQ(r->text(u"meno"), u"Nové"_s);
     EXPECT_EQ(r->integer(u"id_chovatel"), 7);
-    EXPECT_EQ(t.db.scalar(u"select count(*) from kalvenor where cislo = '20'"_s), u"2"_s);
-    EXPECT_EQ(t.db.scalar(u"select concat(otec,'/',matka) from kalvenor where cislo = '30'"_s),
+    EXPECT_EQ(t.db.scalar(Sql(u"select count(*) from kalvenor where cislo = '20'")), u"2"_s);
+    EXPECT_EQ(t.db.scalar(Sql(u"select concat(otec,'/',matka) from kalvenor where cislo = '30'")),
               u"10/10"_s);
 
-    // An individual deleted meanwhile: nothing changes, nothing is reported.
-    EXPECT_EQ(t.change(f, 999999, false, true, picture(40, 30)), Saved::Yes);
-    EXPECT_EQ(t.db.scalar(u"select count(*) from kalvenor"_s), u"3"_s);
+    // Saving again without a change still finds the row (rows matched, not changed).
+    EXPECT_EQ(t.change(f, id), Saved::Yes);
+    EXPECT_EQ(t.audit().size(), 2);
+
+    // An individual deleted meanwhile (at another workstation): nothing is
+    // written, not even the audit record, and the caller learns it.
+    EXPECT_EQ(t.change(f, 999999, false, true, picture(40, 30)), Saved::Gone);
+    EXPECT_EQ(t.audit().size(), 2);
+    EXPECT_EQ(t.db.scalar(Sql(u"select count(*) from kalvenor")), u"3"_s);
+}
+
+TEST(IndividualDelete, DeletesWithItsAuditRecordOrFindsItGone)
+{
+    Fixture t;
+    t.exec(u"insert into kalvenor(cislo) Values('7'),('8')");
+    const int id = t.idOf(u"7"_s);
+    EXPECT_TRUE(remove(t.session, id, u"7"_s));
+    EXPECT_EQ(t.audit(), QStringList{u"Vymazanie jedinca 7"_s});
+    EXPECT_EQ(t.db.scalar(Sql(u"select group_concat(cislo) from kalvenor")), u"8"_s);
+
+    // Deleted meanwhile elsewhere: no second audit record.
+    EXPECT_FALSE(remove(t.session, id, u"7"_s));
+    EXPECT_EQ(t.audit().size(), 1);
 }
 
 TEST(IndividualSave, PhotoIsStoredOrRemovedAfterTheUpdate)
@@ -364,12 +392,49 @@ TEST(IndividualSave, PhotoIsStoredOrRemovedAfterTheUpdate)
     EXPECT_TRUE(r->isNull(u"foto_mini"));
 }
 
-TEST(IndividualSave, AuditRecordRemainsWhenTheStatementFails)
+TEST(IndividualSave, NoAuditRecordOfAStatementThatFailed)
 {
     Fixture t;
+    t.exec(u"insert into kalvenor(cislo) Values('5')");
+    const int id = t.idOf(u"5"_s);
     Individual f = example();
     f.cislo = QString(21, u'9'); // longer than the column takes
     EXPECT_THROW(t.insert(f), DbError);
-    EXPECT_EQ(t.audit, QStringList{u"Vloženie jedinca "_s + f.cislo});
-    EXPECT_EQ(t.db.scalar(u"select count(*) from kalvenor"_s), u"0"_s);
+    EXPECT_THROW(t.change(f, id), DbError);
+    EXPECT_TRUE(t.audit().isEmpty());
+    EXPECT_EQ(t.db.scalar(Sql(u"select group_concat(cislo) from kalvenor")), u"5"_s);
+
+    // The connection is usable afterwards, with no transaction left open.
+    f.cislo = u"6"_s;
+    EXPECT_EQ(t.insert(f), Saved::Yes);
+    EXPECT_EQ(t.audit(), QStringList{u"Vloženie jedinca 6"_s});
+}
+
+TEST(IndividualSave, ConnectionLostMidActionLeavesNothingHalfWritten)
+{
+    Fixture t;
+    t.exec(u"insert into kalvenor(cislo) Values('5')");
+    const int id = t.idOf(u"5"_s);
+    Individual f = example();
+    f.cislo = u"5"_s;
+    f.meno = u"Nové"_s;
+    // The server ends this session between the audit record and the update:
+    // a trigger-free way is to kill it when the audit insert arrives, which a
+    // second connection does as soon as it sees the transaction open.
+    const QString own = t.db.scalar(Sql(u"select 1")); // keep the admin connection warm
+    (void)own;
+    Query mine(t.c);
+    mine.add(u"select connection_id()");
+    mine.open();
+    const qint64 session = mine.integer(0);
+    mine.close();
+    Query kill(t.db.admin());
+    kill.add(Sql(u"kill ") << session);
+    kill.exec();
+    EXPECT_THROW(t.change(f, id), DbError);
+    EXPECT_TRUE(t.audit().isEmpty());
+    // The next action reconnects and works.
+    ASSERT_EQ(t.change(f, id), Saved::Yes);
+    EXPECT_EQ(t.audit(), QStringList{u"Zmena jedinca 5"_s});
+    EXPECT_EQ(t.row(id)->text(u"meno"), u"Nové"_s);
 }

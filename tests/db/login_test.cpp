@@ -96,12 +96,12 @@ TEST(Login, RightsAndBreederOfTheUserRow)
     const auto u = authenticate(c, u"janko"_s, u"Tajne123"_s);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->breeder, 4);
-    EXPECT_TRUE(u->sprava);
-    EXPECT_FALSE(u->uziv);
-    EXPECT_TRUE(u->tlac);
-    EXPECT_TRUE(u->data);
+    EXPECT_TRUE(u->rights.settings);
+    EXPECT_FALSE(u->rights.canManageUsers);
+    EXPECT_TRUE(u->rights.canPrint);
+    EXPECT_TRUE(u->rights.canEditData);
     EXPECT_EQ(QString::number(u->userId),
-              db.scalar(u"select id_uzivatel from pristup where meno='janko'"_s));
+              db.scalar(Sql(u"select id_uzivatel from pristup where meno='janko'")));
 }
 
 TEST(Login, PlainTextRowIsComparedExactlyAndThenHashed)
@@ -111,10 +111,10 @@ TEST(Login, PlainTextRowIsComparedExactlyAndThenHashed)
     Connection c;
     c.connect(db.params());
     runAttempts(c, {{u"stary"_s, u"stare123"_s, {}}, {u"stary"_s, u"Stare123 "_s, {}}});
-    EXPECT_EQ(db.scalar(u"select heslo from pristup where meno='stary'"_s), u"Stare123"_s);
+    EXPECT_EQ(db.scalar(Sql(u"select heslo from pristup where meno='stary'")), u"Stare123"_s);
 
     runAttempts(c, {{u"stary"_s, u"Stare123"_s, u"Starý záznam"_s}});
-    const QString stored = db.scalar(u"select heslo from pristup where meno='stary'"_s);
+    const QString stored = db.scalar(Sql(u"select heslo from pristup where meno='stary'"));
     EXPECT_TRUE(stored.startsWith(u"$argon2id$"_s));
     EXPECT_TRUE(password::verify(stored, u"Stare123"_s));
     runAttempts(c, {{u"stary"_s, u"Stare123"_s, u"Starý záznam"_s}, {u"stary"_s, stored, {}}});
@@ -126,7 +126,7 @@ TEST(Login, HostileInputRefusedWithAnsiQuotesOnTheServer)
     {
         Connection admin;
         admin.connect(adminParams(server.info()));
-        admin.exec(u"SET GLOBAL sql_mode='ANSI_QUOTES'"_s);
+        admin.exec(Sql(u"SET GLOBAL sql_mode='ANSI_QUOTES'"));
     }
     TestDatabase db(server.info());
     fill(db);

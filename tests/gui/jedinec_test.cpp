@@ -1,11 +1,11 @@
 #include "app/prihlasenie.h"
-#include "app/screens.h"
+#include "app/program.h"
 #include "data/query.h"
 #include "picture/jpeg.h"
 #include "register/jedinec.h"
 #include "register/main.h"
-#include "session/currentuser.h"
 #include "session/password.h"
+#include "session/session.h"
 #include "ui/textfield.h"
 #include "ui/ui.h"
 
@@ -58,7 +58,7 @@ void exec(TestDatabase& db, const Sql& sql)
 
 QString scalar(TestDatabase& db, const Sql& sql)
 {
-    return db.scalar(sql.text());
+    return db.scalar(sql);
 }
 
 int idOf(TestDatabase& db, const QString& cislo)
@@ -90,28 +90,29 @@ std::vector<bool> runEditor(TestDatabase& db, std::vector<Opening> openings)
     ModalScript script;
     script.then([](QWidget* w) {
         auto* d = static_cast<Tprihlasenie*>(w);
-        typeAndEnter(d->Edit1, u"janko"_s);
-        typeAndEnter(d->Edit2, u"heslo"_s);
+        typeAndEnter(ctl<QLineEdit>(d, "Edit1"), u"janko"_s);
+        typeAndEnter(ctl<QLineEdit>(d, "Edit2"), u"heslo"_s);
     });
     QTimer opener;
     QObject::connect(&opener, &QTimer::timeout, [&] {
         // After the main window's first activation has loaded its list.
-        if (!CurrentUser.loggedIn || !screens().jedinec || !screens().Main->isVisible() ||
-            !screens().Main->listLoaded || QApplication::activeModalWidget())
+        if (!session().CurrentUser.loggedIn || !program()->jedinec() ||
+            !program()->main()->isVisible() || !program()->main()->listLoaded() ||
+            QApplication::activeModalWidget())
             return;
         opener.stop();
-        Tjedinec* ed = screens().jedinec;
-        TMain* m = screens().Main.get();
+        Tjedinec* ed = program()->jedinec();
+        TMain* m = program()->main();
         for (Opening& o : openings) {
             if (!o.row.isEmpty()) {
-                const QAbstractItemModel* list = m->ListView1->model();
+                const QAbstractItemModel* list = ctl<QTableView>(m, "ListView1")->model();
                 const QModelIndexList hits =
                     list->match(list->index(0, 1), Qt::DisplayRole, o.row, 1, Qt::MatchExactly);
                 if (hits.isEmpty()) {
                     ADD_FAILURE() << "no row " << o.row.toStdString() << " in the main list";
                     break;
                 }
-                m->ListView1->selectRow(hits.first().row());
+                ctl<QTableView>(m, "ListView1")->selectRow(hits.first().row());
             }
             QTimer::singleShot(0, ed, [&o, ed] {
                 QApplication::setActiveWindow(ed);
@@ -119,13 +120,14 @@ std::vector<bool> runEditor(TestDatabase& db, std::vector<Opening> openings)
                 if (ed->isVisible())
                     ed->reject();
             });
-            QPushButton* command = o.row.isEmpty() ? m->Button1 : m->Button2;
+            QPushButton* command =
+                o.row.isEmpty() ? ctl<QPushButton>(m, "Button1") : ctl<QPushButton>(m, "Button2");
             ASSERT_TRUE(command->isEnabled());
             command->click();
-            EXPECT_FALSE(newIndividual) << "closing clears the mode";
-            saved.push_back(individualSaved);
+            EXPECT_FALSE(ed->newIndividual) << "closing clears the mode";
+            saved.push_back(ed->individualSaved);
         }
-        m->Koniec1->trigger();
+        ctl<QAction>(m, "Koniec1")->trigger();
     });
     opener.start(20);
     runProgramFor(script);
@@ -205,190 +207,203 @@ TEST(Jedinec, NewIndividualOpensEmptyWithTheFormAsSpecified)
 {
     TestDatabase db;
     smallRegister(db);
-    runEditor(db, {{{},
-                    [](Tjedinec* ed) {
-                        // Leave traces that the next opening must clear.
-                        ed->cislo->setText(u"99"_s);
-                        ed->setPohlavieIndex(1);
-                        ed->CheckBox1->setChecked(false);
-                        ed->CheckBox3->setChecked(true);
-                        choose(ed->chovatel, u"Ján Ďurčo, Nitra"_s);
-                        ed->PageControl1->setCurrentWidget(ed->TabSheet2);
-                    }},
-                   {{}, [](Tjedinec* ed) {
-                        EXPECT_EQ(ed->windowTitle(), u"Jedinec"_s);
-                        EXPECT_TRUE(ed->windowFlags() & Qt::WindowMaximizeButtonHint);
-                        EXPECT_FALSE(ed->windowFlags() & Qt::WindowMinimizeButtonHint);
-                        EXPECT_EQ(ed->PageControl1->currentWidget(), ed->TabSheet1);
-                        EXPECT_EQ(ed->PageControl1->tabText(0), u"Údaje"_s);
-                        EXPECT_EQ(ed->PageControl1->tabText(1), u"Foto"_s);
-                        for (QLineEdit* e : {ed->cislo, ed->meno, ed->rasa})
-                            EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
-                        for (QComboBox* c : {ed->farba, ed->otec, ed->matka}) {
-                            EXPECT_TRUE(c->currentText().isEmpty());
-                            EXPECT_EQ(c->currentIndex(), -1);
-                        }
-                        EXPECT_TRUE(ed->popis->toPlainText().isEmpty());
-                        EXPECT_EQ(ed->pohlavieIndex(), -1);
-                        EXPECT_EQ(ed->chovatel->currentIndex(), -1);
-                        EXPECT_TRUE(ed->CheckBox1->isChecked());
-                        EXPECT_TRUE(ed->CheckBox2->isChecked());
-                        EXPECT_TRUE(ed->CheckBox4->isChecked());
-                        EXPECT_TRUE(ed->CheckBox3->isVisible());
-                        EXPECT_FALSE(ed->CheckBox3->isChecked());
-                        EXPECT_FALSE(ed->BitBtn3->isEnabled());
-                        EXPECT_FALSE(ed->BitBtn4->isEnabled());
-                        EXPECT_TRUE(ed->BitBtn5->isEnabled());
-                        EXPECT_TRUE(ed->Image1->picture().isNull());
-                        EXPECT_EQ(QApplication::focusWidget(), ed->cislo);
-                        EXPECT_FALSE(individualSaved);
-                    }}});
+    runEditor(
+        db,
+        {{{},
+          [](Tjedinec* ed) {
+              // Leave traces that the next opening must clear.
+              ctl<QLineEdit>(ed, "cislo")->setText(u"99"_s);
+              ed->findChild<QRadioButton*>(u"pohlavie1"_s)->click();
+              ctl<QCheckBox>(ed, "CheckBox1")->setChecked(false);
+              ctl<QCheckBox>(ed, "CheckBox3")->setChecked(true);
+              choose(ctl<QComboBox>(ed, "chovatel"), u"Ján Ďurčo, Nitra"_s);
+              ctl<QTabWidget>(ed, "PageControl1")->setCurrentWidget(ctl<QWidget>(ed, "TabSheet2"));
+          }},
+         {{}, [](Tjedinec* ed) {
+              EXPECT_EQ(ed->windowTitle(), u"Jedinec"_s);
+              EXPECT_TRUE(ed->windowFlags() & Qt::WindowMaximizeButtonHint);
+              EXPECT_FALSE(ed->windowFlags() & Qt::WindowMinimizeButtonHint);
+              EXPECT_EQ(ctl<QTabWidget>(ed, "PageControl1")->currentWidget(),
+                        ctl<QWidget>(ed, "TabSheet1"));
+              EXPECT_EQ(ctl<QTabWidget>(ed, "PageControl1")->tabText(0), u"Údaje"_s);
+              EXPECT_EQ(ctl<QTabWidget>(ed, "PageControl1")->tabText(1), u"Foto"_s);
+              for (QLineEdit* e : {ctl<QLineEdit>(ed, "cislo"), ctl<QLineEdit>(ed, "meno"),
+                                   ctl<QLineEdit>(ed, "rasa")})
+                  EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+              for (QComboBox* c : {ctl<QComboBox>(ed, "farba"), ctl<QComboBox>(ed, "otec"),
+                                   ctl<QComboBox>(ed, "matka")}) {
+                  EXPECT_TRUE(c->currentText().isEmpty());
+                  EXPECT_EQ(c->currentIndex(), -1);
+              }
+              EXPECT_TRUE(ctl<QPlainTextEdit>(ed, "popis")->toPlainText().isEmpty());
+              EXPECT_EQ(ed->pohlavieIndex(), -1);
+              EXPECT_EQ(ctl<QComboBox>(ed, "chovatel")->currentIndex(), -1);
+              EXPECT_TRUE(ctl<QCheckBox>(ed, "CheckBox1")->isChecked());
+              EXPECT_TRUE(ctl<QCheckBox>(ed, "CheckBox2")->isChecked());
+              EXPECT_TRUE(ctl<QCheckBox>(ed, "CheckBox4")->isChecked());
+              EXPECT_TRUE(ctl<QCheckBox>(ed, "CheckBox3")->isVisible());
+              EXPECT_FALSE(ctl<QCheckBox>(ed, "CheckBox3")->isChecked());
+              EXPECT_FALSE(ctl<QPushButton>(ed, "BitBtn3")->isEnabled());
+              EXPECT_FALSE(ctl<QPushButton>(ed, "BitBtn4")->isEnabled());
+              EXPECT_TRUE(ctl<QPushButton>(ed, "BitBtn5")->isEnabled());
+              EXPECT_TRUE(ctl<PictureView>(ed, "Image1")->picture().isNull());
+              EXPECT_EQ(QApplication::focusWidget(), ctl<QLineEdit>(ed, "cislo"));
+              EXPECT_FALSE(ed->individualSaved);
+          }}});
 }
 
 TEST(Jedinec, ControlsCarryTheirNamesLimitsAndLooks)
 {
     TestDatabase db;
-    runEditor(db, {{{}, [](Tjedinec* ed) {
-                        struct Field {
-                            QWidget* field;
-                            const char16_t* name;
-                            QString label;
-                            bool bold;
-                        };
-                        const Field fields[] = {
-                            {ed->cislo, u"cislo", u"Číslo"_s, true},
-                            {ed->pohlavie, u"pohlavie", u"Pohlavie"_s, false},
-                            {ed->meno, u"meno", u"Meno"_s, true},
-                            {ed->rasa, u"rasa", u"Rasa"_s, true},
-                            {ed->farba, u"farba", u"Farba"_s, false},
-                            {ed->otec, u"otec", u"Otec"_s, false},
-                            {ed->matka, u"matka", u"Matka"_s, false},
-                            {ed->chovatel, u"chovatel", u"Chovateľ"_s, false},
-                            {ed->popis, u"popis", u"Popis"_s, true},
-                        };
-                        const QList<QLabel*> labels = ed->TabSheet1->findChildren<QLabel*>();
-                        for (const Field& f : fields) {
-                            const QString name = QString::fromUtf16(f.name);
-                            EXPECT_EQ(f.field->objectName(), name);
-                            EXPECT_EQ(f.field->font().bold(), f.bold) << name.toStdString();
-                            QLabel* label = nullptr;
-                            for (QLabel* l : labels)
-                                label = l->buddy() == f.field ? l : label;
-                            ASSERT_TRUE(label) << name.toStdString();
-                            EXPECT_EQ(label->text(), f.label);
-                            EXPECT_EQ(label->palette().color(QPalette::WindowText),
-                                      QColor(0, 0, 128));
-                        }
-                        for (QLineEdit* e : {ed->cislo, ed->meno, ed->rasa, ed->farba->lineEdit(),
-                                             ed->otec->lineEdit(), ed->matka->lineEdit()})
-                            EXPECT_EQ(e->maxLength(), 20);
-                        for (QComboBox* c : {ed->farba, ed->otec, ed->matka}) {
-                            EXPECT_TRUE(c->isEditable());
-                            EXPECT_EQ(c->maxVisibleItems(), 25);
-                            EXPECT_EQ(c->insertPolicy(), QComboBox::NoInsert);
-                        }
-                        EXPECT_FALSE(ed->chovatel->isEditable());
-                        EXPECT_EQ(ed->pohlavieItems[0]->text(), u"Samec"_s);
-                        EXPECT_EQ(ed->pohlavieItems[1]->text(), u"Samica"_s);
-                        EXPECT_EQ(ed->CheckBox2->text(), u"Zobrazovať na WEB stránke"_s);
-                        EXPECT_EQ(ed->CheckBox1->text(), u"žijúci jedinec"_s);
-                        EXPECT_EQ(ed->CheckBox4->text(), u"aktívny jedinec"_s);
-                        EXPECT_EQ(ed->CheckBox3->text(), u"Hromadné vkladanie"_s);
-                        EXPECT_EQ(ed->BitBtn1->text(), u"Použiť"_s);
-                        EXPECT_EQ(ed->BitBtn2->text(), u"Zrušiť"_s);
-                        EXPECT_EQ(ed->BitBtn5->text(), u"Uložiť do súboru"_s);
-                        EXPECT_EQ(ed->BitBtn4->text(), u"Vymazať"_s);
-                        EXPECT_EQ(ed->BitBtn3->text(), u"Zmeniť"_s);
-                        EXPECT_FALSE(ed->BitBtn1->icon().isNull());
-                        EXPECT_FALSE(ed->BitBtn2->icon().isNull());
-                        EXPECT_EQ(ed->Image1->objectName(), u"Image1"_s);
-                        EXPECT_EQ(ed->palette().color(QPalette::Window), QColor(Qt::white));
+    runEditor(
+        db,
+        {{{}, [](Tjedinec* ed) {
+              struct Field {
+                  QWidget* field;
+                  const char16_t* name;
+                  QString label;
+                  bool bold;
+              };
+              const Field fields[] = {
+                  {ctl<QLineEdit>(ed, "cislo"), u"cislo", u"Číslo"_s, true},
+                  {ctl<QWidget>(ed, "pohlavie"), u"pohlavie", u"Pohlavie"_s, false},
+                  {ctl<QLineEdit>(ed, "meno"), u"meno", u"Meno"_s, true},
+                  {ctl<QLineEdit>(ed, "rasa"), u"rasa", u"Rasa"_s, true},
+                  {ctl<QComboBox>(ed, "farba"), u"farba", u"Farba"_s, false},
+                  {ctl<QComboBox>(ed, "otec"), u"otec", u"Otec"_s, false},
+                  {ctl<QComboBox>(ed, "matka"), u"matka", u"Matka"_s, false},
+                  {ctl<QComboBox>(ed, "chovatel"), u"chovatel", u"Chovateľ"_s, false},
+                  {ctl<QPlainTextEdit>(ed, "popis"), u"popis", u"Popis"_s, true},
+              };
+              const QList<QLabel*> labels = ctl<QWidget>(ed, "TabSheet1")->findChildren<QLabel*>();
+              for (const Field& f : fields) {
+                  const QString name = QString::fromUtf16(f.name);
+                  EXPECT_EQ(f.field->objectName(), name);
+                  EXPECT_EQ(f.field->font().bold(), f.bold) << name.toStdString();
+                  QLabel* label = nullptr;
+                  for (QLabel* l : labels)
+                      label = l->buddy() == f.field ? l : label;
+                  ASSERT_TRUE(label) << name.toStdString();
+                  EXPECT_EQ(label->text(), f.label);
+                  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+              }
+              for (QLineEdit* e :
+                   {ctl<QLineEdit>(ed, "cislo"), ctl<QLineEdit>(ed, "meno"),
+                    ctl<QLineEdit>(ed, "rasa"), ctl<QComboBox>(ed, "farba")->lineEdit(),
+                    ctl<QComboBox>(ed, "otec")->lineEdit(),
+                    ctl<QComboBox>(ed, "matka")->lineEdit()})
+                  EXPECT_EQ(e->maxLength(), 20);
+              for (QComboBox* c : {ctl<QComboBox>(ed, "farba"), ctl<QComboBox>(ed, "otec"),
+                                   ctl<QComboBox>(ed, "matka")}) {
+                  EXPECT_TRUE(c->isEditable());
+                  EXPECT_EQ(c->maxVisibleItems(), 25);
+                  EXPECT_EQ(c->insertPolicy(), QComboBox::NoInsert);
+              }
+              EXPECT_FALSE(ctl<QComboBox>(ed, "chovatel")->isEditable());
+              EXPECT_EQ(ed->findChild<QRadioButton*>(u"pohlavie0"_s)->text(), u"Samec"_s);
+              EXPECT_EQ(ed->findChild<QRadioButton*>(u"pohlavie1"_s)->text(), u"Samica"_s);
+              EXPECT_EQ(ctl<QCheckBox>(ed, "CheckBox2")->text(), u"Zobrazovať na WEB stránke"_s);
+              EXPECT_EQ(ctl<QCheckBox>(ed, "CheckBox1")->text(), u"žijúci jedinec"_s);
+              EXPECT_EQ(ctl<QCheckBox>(ed, "CheckBox4")->text(), u"aktívny jedinec"_s);
+              EXPECT_EQ(ctl<QCheckBox>(ed, "CheckBox3")->text(), u"Hromadné vkladanie"_s);
+              EXPECT_EQ(ctl<QPushButton>(ed, "BitBtn1")->text(), u"Použiť"_s);
+              EXPECT_EQ(ctl<QPushButton>(ed, "BitBtn2")->text(), u"Zrušiť"_s);
+              EXPECT_EQ(ctl<QPushButton>(ed, "BitBtn5")->text(), u"Uložiť do súboru"_s);
+              EXPECT_EQ(ctl<QPushButton>(ed, "BitBtn4")->text(), u"Vymazať"_s);
+              EXPECT_EQ(ctl<QPushButton>(ed, "BitBtn3")->text(), u"Zmeniť"_s);
+              EXPECT_FALSE(ctl<QPushButton>(ed, "BitBtn1")->icon().isNull());
+              EXPECT_FALSE(ctl<QPushButton>(ed, "BitBtn2")->icon().isNull());
+              EXPECT_EQ(ctl<PictureView>(ed, "Image1")->objectName(), u"Image1"_s);
+              EXPECT_EQ(ed->palette().color(QPalette::Window), QColor(Qt::white));
 
-                        // The photo buttons are stacked top to bottom at the page's bottom.
-                        ed->PageControl1->setCurrentWidget(ed->TabSheet2);
-                        EXPECT_LT(ed->BitBtn5->y(), ed->BitBtn4->y());
-                        EXPECT_LT(ed->BitBtn4->y(), ed->BitBtn3->y());
-                        EXPECT_GT(ed->BitBtn5->x(), ed->Image1->geometry().right());
-                        EXPECT_GT(ed->BitBtn3->geometry().bottom(),
-                                  ed->Image1->geometry().bottom() - ed->BitBtn3->height());
+              // The photo buttons are stacked top to bottom at the page's bottom.
+              ctl<QTabWidget>(ed, "PageControl1")->setCurrentWidget(ctl<QWidget>(ed, "TabSheet2"));
+              EXPECT_LT(ctl<QPushButton>(ed, "BitBtn5")->y(), ctl<QPushButton>(ed, "BitBtn4")->y());
+              EXPECT_LT(ctl<QPushButton>(ed, "BitBtn4")->y(), ctl<QPushButton>(ed, "BitBtn3")->y());
+              EXPECT_GT(ctl<QPushButton>(ed, "BitBtn5")->x(),
+                        ctl<PictureView>(ed, "Image1")->geometry().right());
+              EXPECT_GT(ctl<QPushButton>(ed, "BitBtn3")->geometry().bottom(),
+                        ctl<PictureView>(ed, "Image1")->geometry().bottom() -
+                            ctl<QPushButton>(ed, "BitBtn3")->height());
 
-                        // Tab order of the data page, then the controls below it.
-                        ed->PageControl1->setCurrentWidget(ed->TabSheet1);
-                        const QList<QWidget*> order = {
-                            ed->cislo,     ed->pohlavieItems[0],
-                            ed->meno,      ed->rasa,
-                            ed->farba,     ed->otec,
-                            ed->matka,     ed->chovatel,
-                            ed->popis,     ed->CheckBox2,
-                            ed->CheckBox1, ed->CheckBox4,
-                            ed->CheckBox3, ed->BitBtn1,
-                            ed->BitBtn2,
-                        };
-                        for (qsizetype i = 1; i < order.size(); ++i)
-                            EXPECT_EQ(name(tabFrom(order[i - 1])), name(order[i]));
-                        // A chosen sex is the group's one Tab stop.
-                        ed->pohlavieItems[1]->click();
-                        EXPECT_EQ(name(tabFrom(ed->cislo)), u"Samica"_s);
-                        EXPECT_EQ(name(tabFrom(ed->pohlavieItems[1])), u"meno"_s);
+              // Tab order of the data page, then the controls below it.
+              ctl<QTabWidget>(ed, "PageControl1")->setCurrentWidget(ctl<QWidget>(ed, "TabSheet1"));
+              const QList<QWidget*> order = {
+                  ctl<QLineEdit>(ed, "cislo"),      ed->findChild<QRadioButton*>(u"pohlavie0"_s),
+                  ctl<QLineEdit>(ed, "meno"),       ctl<QLineEdit>(ed, "rasa"),
+                  ctl<QComboBox>(ed, "farba"),      ctl<QComboBox>(ed, "otec"),
+                  ctl<QComboBox>(ed, "matka"),      ctl<QComboBox>(ed, "chovatel"),
+                  ctl<QPlainTextEdit>(ed, "popis"), ctl<QCheckBox>(ed, "CheckBox2"),
+                  ctl<QCheckBox>(ed, "CheckBox1"),  ctl<QCheckBox>(ed, "CheckBox4"),
+                  ctl<QCheckBox>(ed, "CheckBox3"),  ctl<QPushButton>(ed, "BitBtn1"),
+                  ctl<QPushButton>(ed, "BitBtn2"),
+              };
+              for (qsizetype i = 1; i < order.size(); ++i)
+                  EXPECT_EQ(name(tabFrom(order[i - 1])), name(order[i]));
+              // A chosen sex is the group's one Tab stop.
+              ed->findChild<QRadioButton*>(u"pohlavie1"_s)->click();
+              EXPECT_EQ(name(tabFrom(ctl<QLineEdit>(ed, "cislo"))), u"pohlavie1"_s);
+              EXPECT_EQ(name(tabFrom(ed->findChild<QRadioButton*>(u"pohlavie1"_s))), u"meno"_s);
 
-                        // The initial client size is the minimum one.
-                        EXPECT_EQ(ed->size(), QSize(554, 384));
-                        ed->resize(500, 300);
-                        EXPECT_EQ(ed->size(), QSize(554, 384));
-                        ed->resize(800, 600);
-                        EXPECT_EQ(ed->size(), QSize(800, 600));
-                        // The memo grows with the window.
-                        EXPECT_GT(ed->popis->width(), 330);
-                        ed->resize(554, 384);
-                    }}});
+              // The initial client size is the minimum one.
+              EXPECT_EQ(ed->size(), QSize(554, 384));
+              ed->resize(500, 300);
+              EXPECT_EQ(ed->size(), QSize(554, 384));
+              ed->resize(800, 600);
+              EXPECT_EQ(ed->size(), QSize(800, 600));
+              // The memo grows with the window.
+              EXPECT_GT(ctl<QPlainTextEdit>(ed, "popis")->width(), 330);
+              ed->resize(554, 384);
+          }}});
 }
 
 TEST(Jedinec, EnterMovesOnOnlyFromNumberNameBreedAndBreeder)
 {
     TestDatabase db;
     smallRegister(db);
-    runEditor(db, {{{}, [](Tjedinec* ed) {
-                        QTest::keyClicks(ed->cislo, u"21"_s);
-                        QTest::keyClick(ed->cislo, Qt::Key_Return);
-                        EXPECT_EQ(QApplication::focusWidget(), ed->meno);
-                        QTest::keyClick(ed->meno, Qt::Key_Return);
-                        EXPECT_EQ(QApplication::focusWidget(), ed->rasa);
-                        QTest::keyClick(ed->rasa, Qt::Key_Enter, Qt::KeypadModifier);
-                        EXPECT_EQ(QApplication::focusWidget(), ed->farba);
+    runEditor(db,
+              {{{}, [](Tjedinec* ed) {
+                    QTest::keyClicks(ctl<QLineEdit>(ed, "cislo"), u"21"_s);
+                    QTest::keyClick(ctl<QLineEdit>(ed, "cislo"), Qt::Key_Return);
+                    EXPECT_EQ(QApplication::focusWidget(), ctl<QLineEdit>(ed, "meno"));
+                    QTest::keyClick(ctl<QLineEdit>(ed, "meno"), Qt::Key_Return);
+                    EXPECT_EQ(QApplication::focusWidget(), ctl<QLineEdit>(ed, "rasa"));
+                    QTest::keyClick(ctl<QLineEdit>(ed, "rasa"), Qt::Key_Enter, Qt::KeypadModifier);
+                    EXPECT_EQ(QApplication::focusWidget(), ctl<QComboBox>(ed, "farba"));
 
-                        // Enter in the three editable lists stays and adds no entry.
-                        for (QComboBox* c : {ed->farba, ed->otec, ed->matka}) {
-                            c->setFocus();
-                            const int entriesBefore = c->count();
-                            type(c, u"nové"_s);
-                            QTest::keyClick(c, Qt::Key_Return);
-                            EXPECT_EQ(QApplication::focusWidget(), c)
-                                << c->objectName().toStdString();
-                            EXPECT_EQ(c->count(), entriesBefore);
-                            EXPECT_EQ(c->currentText(), u"nové"_s);
-                        }
-                        ed->chovatel->setFocus();
-                        QTest::keyClick(ed->chovatel, Qt::Key_Return);
-                        EXPECT_EQ(QApplication::focusWidget(), ed->popis);
-                        QTest::keyClicks(ed->popis, u"a"_s);
-                        QTest::keyClick(ed->popis, Qt::Key_Return);
-                        QTest::keyClicks(ed->popis, u"b"_s);
-                        EXPECT_EQ(QApplication::focusWidget(), ed->popis);
-                        EXPECT_EQ(textfield::memoText(ed->popis), u"a\r\nb"_s);
-                        // Enter on a check box or a button saves nothing.
-                        for (QWidget* w : {static_cast<QWidget*>(ed->CheckBox1),
-                                           static_cast<QWidget*>(ed->BitBtn1)}) {
-                            w->setFocus();
-                            QTest::keyClick(w, Qt::Key_Return);
-                            EXPECT_EQ(QApplication::focusWidget(), w);
-                        }
-                        EXPECT_TRUE(ui::testing::messages().isEmpty());
-                        EXPECT_TRUE(ui::testing::questions().isEmpty());
-                        EXPECT_TRUE(ed->isVisible());
-                        // Escape anywhere is "Zrušiť".
-                        QTest::keyClick(ed->otec, Qt::Key_Escape);
-                        EXPECT_FALSE(ed->isVisible());
-                    }}});
+                    // Enter in the three editable lists stays and adds no entry.
+                    for (QComboBox* c : {ctl<QComboBox>(ed, "farba"), ctl<QComboBox>(ed, "otec"),
+                                         ctl<QComboBox>(ed, "matka")}) {
+                        c->setFocus();
+                        const int entriesBefore = c->count();
+                        type(c, u"nové"_s);
+                        QTest::keyClick(c, Qt::Key_Return);
+                        EXPECT_EQ(QApplication::focusWidget(), c) << c->objectName().toStdString();
+                        EXPECT_EQ(c->count(), entriesBefore);
+                        EXPECT_EQ(c->currentText(), u"nové"_s);
+                    }
+                    ctl<QComboBox>(ed, "chovatel")->setFocus();
+                    QTest::keyClick(ctl<QComboBox>(ed, "chovatel"), Qt::Key_Return);
+                    EXPECT_EQ(QApplication::focusWidget(), ctl<QPlainTextEdit>(ed, "popis"));
+                    QTest::keyClicks(ctl<QPlainTextEdit>(ed, "popis"), u"a"_s);
+                    QTest::keyClick(ctl<QPlainTextEdit>(ed, "popis"), Qt::Key_Return);
+                    QTest::keyClicks(ctl<QPlainTextEdit>(ed, "popis"), u"b"_s);
+                    EXPECT_EQ(QApplication::focusWidget(), ctl<QPlainTextEdit>(ed, "popis"));
+                    EXPECT_EQ(textfield::memoText(ctl<QPlainTextEdit>(ed, "popis")), u"a\r\nb"_s);
+                    // Enter on a check box or a button saves nothing.
+                    for (QWidget* w : {static_cast<QWidget*>(ctl<QCheckBox>(ed, "CheckBox1")),
+                                       static_cast<QWidget*>(ctl<QPushButton>(ed, "BitBtn1"))}) {
+                        w->setFocus();
+                        QTest::keyClick(w, Qt::Key_Return);
+                        EXPECT_EQ(QApplication::focusWidget(), w);
+                    }
+                    EXPECT_TRUE(ui::testing::messages().isEmpty());
+                    EXPECT_TRUE(ui::testing::questions().isEmpty());
+                    EXPECT_TRUE(ed->isVisible());
+                    // Escape anywhere is "Zrušiť".
+                    QTest::keyClick(ctl<QComboBox>(ed, "otec"), Qt::Key_Escape);
+                    EXPECT_FALSE(ed->isVisible());
+                }}});
     EXPECT_EQ(count(db, Sql(u"1")), 6);
 }
 
@@ -396,65 +411,68 @@ TEST(Jedinec, EditFieldsTurnLightYellowWhileTheyHaveTheFocus)
 {
     TestDatabase db;
     smallRegister(db);
-    runEditor(db, {{{},
-                    [](Tjedinec* ed) {
-                        ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
-                        const QColor white = ed->otec->palette().color(QPalette::Base);
-                        ASSERT_NE(white, kYellow);
-                        EXPECT_EQ(background(ed->cislo), kYellow); // the first field has it
-                        ed->otec->setFocus();
-                        EXPECT_EQ(background(ed->otec), kYellow);
-                        EXPECT_EQ(background(ed->cislo), white);
-                        ed->chovatel->setFocus();
-                        EXPECT_EQ(background(ed->otec), white);
-                        EXPECT_NE(ed->chovatel->palette().color(QPalette::Base), kYellow);
-                        EXPECT_NE(ed->chovatel->palette().color(QPalette::Button), kYellow);
-                        ed->popis->setFocus();
-                        EXPECT_EQ(ed->popis->palette().color(QPalette::Base), kYellow);
-                        ed->CheckBox1->setFocus();
-                        EXPECT_EQ(ed->popis->palette().color(QPalette::Base), white);
-                        for (QWidget* w :
-                             {static_cast<QWidget*>(ed->meno), static_cast<QWidget*>(ed->rasa),
-                              static_cast<QWidget*>(ed->farba), static_cast<QWidget*>(ed->matka)}) {
-                            w->setFocus();
-                            EXPECT_EQ(w->palette().color(QPalette::Base), kYellow)
-                                << w->objectName().toStdString();
-                        }
-                        ed->otec->setFocus();
-                        ed->close(); // the close box, with "Otec" coloured
-                    }},
-                   {{}, [](Tjedinec* ed) {
-                        ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
-                        EXPECT_EQ(background(ed->cislo), kYellow);
-                        EXPECT_NE(background(ed->otec), kYellow);
-                    }}});
+    runEditor(
+        db,
+        {{{},
+          [](Tjedinec* ed) {
+              ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
+              const QColor white = ctl<QComboBox>(ed, "otec")->palette().color(QPalette::Base);
+              ASSERT_NE(white, kYellow);
+              EXPECT_EQ(background(ctl<QLineEdit>(ed, "cislo")), kYellow); // the first field has it
+              ctl<QComboBox>(ed, "otec")->setFocus();
+              EXPECT_EQ(background(ctl<QComboBox>(ed, "otec")), kYellow);
+              EXPECT_EQ(background(ctl<QLineEdit>(ed, "cislo")), white);
+              ctl<QComboBox>(ed, "chovatel")->setFocus();
+              EXPECT_EQ(background(ctl<QComboBox>(ed, "otec")), white);
+              EXPECT_NE(ctl<QComboBox>(ed, "chovatel")->palette().color(QPalette::Base), kYellow);
+              EXPECT_NE(ctl<QComboBox>(ed, "chovatel")->palette().color(QPalette::Button), kYellow);
+              ctl<QPlainTextEdit>(ed, "popis")->setFocus();
+              EXPECT_EQ(ctl<QPlainTextEdit>(ed, "popis")->palette().color(QPalette::Base), kYellow);
+              ctl<QCheckBox>(ed, "CheckBox1")->setFocus();
+              EXPECT_EQ(ctl<QPlainTextEdit>(ed, "popis")->palette().color(QPalette::Base), white);
+              for (QWidget* w : {static_cast<QWidget*>(ctl<QLineEdit>(ed, "meno")),
+                                 static_cast<QWidget*>(ctl<QLineEdit>(ed, "rasa")),
+                                 static_cast<QWidget*>(ctl<QComboBox>(ed, "farba")),
+                                 static_cast<QWidget*>(ctl<QComboBox>(ed, "matka"))}) {
+                  w->setFocus();
+                  EXPECT_EQ(w->palette().color(QPalette::Base), kYellow)
+                      << w->objectName().toStdString();
+              }
+              ctl<QComboBox>(ed, "otec")->setFocus();
+              ed->close(); // the close box, with "Otec" coloured
+          }},
+         {{}, [](Tjedinec* ed) {
+              ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
+              EXPECT_EQ(background(ctl<QLineEdit>(ed, "cislo")), kYellow);
+              EXPECT_NE(background(ctl<QComboBox>(ed, "otec")), kYellow);
+          }}});
 }
 
 TEST(Jedinec, TextFieldsRefuseCharactersOutsideTheCodePage)
 {
     TestDatabase db;
-    runEditor(db, {{{}, [](Tjedinec* ed) {
-                        const QString typed =
-                            u"a\u4e2d\u0103b\u20ac"_s; // CJK refused, ă and € kept
-                        for (QWidget* w :
-                             {static_cast<QWidget*>(ed->cislo), static_cast<QWidget*>(ed->farba),
-                              static_cast<QWidget*>(ed->popis)}) {
-                            w->setFocus();
-                            typeText(w, typed);
-                        }
-                        EXPECT_EQ(ed->cislo->text(), u"a\u0103b\u20ac"_s);
-                        EXPECT_EQ(ed->farba->currentText(), u"a\u0103b\u20ac"_s);
-                        EXPECT_EQ(ed->popis->toPlainText(), u"a\u0103b\u20ac"_s);
-                        // Pasted text with a foreign character is refused whole.
-                        QApplication::clipboard()->setText(u"x\u4e2dy"_s);
-                        ed->popis->paste();
-                        ed->cislo->paste();
-                        EXPECT_EQ(ed->popis->toPlainText(), u"a\u0103b\u20ac"_s);
-                        EXPECT_EQ(ed->cislo->text(), u"a\u0103b\u20ac"_s);
-                        QApplication::clipboard()->setText(u"-ľ"_s);
-                        ed->popis->paste();
-                        EXPECT_EQ(ed->popis->toPlainText(), u"a\u0103b\u20ac-ľ"_s);
-                    }}});
+    runEditor(
+        db, {{{}, [](Tjedinec* ed) {
+                  const QString typed = u"a\u4e2d\u0103b\u20ac"_s; // CJK refused, ă and € kept
+                  for (QWidget* w : {static_cast<QWidget*>(ctl<QLineEdit>(ed, "cislo")),
+                                     static_cast<QWidget*>(ctl<QComboBox>(ed, "farba")),
+                                     static_cast<QWidget*>(ctl<QPlainTextEdit>(ed, "popis"))}) {
+                      w->setFocus();
+                      typeText(w, typed);
+                  }
+                  EXPECT_EQ(ctl<QLineEdit>(ed, "cislo")->text(), u"a\u0103b\u20ac"_s);
+                  EXPECT_EQ(ctl<QComboBox>(ed, "farba")->currentText(), u"a\u0103b\u20ac"_s);
+                  EXPECT_EQ(ctl<QPlainTextEdit>(ed, "popis")->toPlainText(), u"a\u0103b\u20ac"_s);
+                  // Pasted text with a foreign character is refused whole.
+                  QApplication::clipboard()->setText(u"x\u4e2dy"_s);
+                  ctl<QPlainTextEdit>(ed, "popis")->paste();
+                  ctl<QLineEdit>(ed, "cislo")->paste();
+                  EXPECT_EQ(ctl<QPlainTextEdit>(ed, "popis")->toPlainText(), u"a\u0103b\u20ac"_s);
+                  EXPECT_EQ(ctl<QLineEdit>(ed, "cislo")->text(), u"a\u0103b\u20ac"_s);
+                  QApplication::clipboard()->setText(u"-ľ"_s);
+                  ctl<QPlainTextEdit>(ed, "popis")->paste();
+                  EXPECT_EQ(ctl<QPlainTextEdit>(ed, "popis")->toPlainText(), u"a\u0103b\u20ac-ľ"_s);
+              }}});
 }
 
 TEST(Jedinec, ChecksShowTheirMessagesInOrder)
@@ -465,40 +483,40 @@ TEST(Jedinec, ChecksShowTheirMessagesInOrder)
     const auto saved = runEditor(
         db, {{{},
               [](Tjedinec* ed) {
-                  ed->otec->setEditText(QString());
-                  ed->BitBtn1->click();
+                  ctl<QComboBox>(ed, "otec")->setEditText(QString());
+                  ctl<QPushButton>(ed, "BitBtn1")->click();
                   EXPECT_EQ(ui::testing::messages(), QStringList{u"Číslo musí byť zadané !!!"_s});
                   EXPECT_TRUE(ui::testing::questions().isEmpty());
-                  EXPECT_FALSE(individualSaved);
+                  EXPECT_FALSE(ed->individualSaved);
 
                   ui::testing::messages().clear();
-                  type(ed->cislo, u"7"_s);
-                  type(ed->otec, u"7"_s);
-                  type(ed->matka, u"7"_s);
-                  ed->BitBtn1->click();
+                  type(ctl<QLineEdit>(ed, "cislo"), u"7"_s);
+                  type(ctl<QComboBox>(ed, "otec"), u"7"_s);
+                  type(ctl<QComboBox>(ed, "matka"), u"7"_s);
+                  ctl<QPushButton>(ed, "BitBtn1")->click();
                   EXPECT_EQ(ui::testing::messages(),
                             (QStringList{u"Nemôže byť sam sebe otcom !"_s,
                                          u"Nemôže byť sam sebe matkou !"_s}));
                   EXPECT_TRUE(ui::testing::questions().isEmpty());
-                  EXPECT_FALSE(individualSaved);
+                  EXPECT_FALSE(ed->individualSaved);
                   EXPECT_TRUE(ed->isVisible());
-                  EXPECT_EQ(ed->cislo->text(), u"7"_s);
+                  EXPECT_EQ(ctl<QLineEdit>(ed, "cislo")->text(), u"7"_s);
               }},
              {{}, [&](Tjedinec* ed) {
                   // A father " 7" is not the individual 7 itself; no breeder, answer No.
                   ui::testing::reset();
-                  type(ed->cislo, u"7"_s);
-                  type(ed->otec, u" 7"_s);
+                  type(ctl<QLineEdit>(ed, "cislo"), u"7"_s);
+                  type(ctl<QComboBox>(ed, "otec"), u" 7"_s);
                   ui::testing::answer(false);
-                  ed->BitBtn1->click();
+                  ctl<QPushButton>(ed, "BitBtn1")->click();
                   EXPECT_TRUE(ui::testing::messages().isEmpty());
                   ASSERT_EQ(ui::testing::questions().size(), 1);
                   EXPECT_EQ(ui::testing::questions()[0].title, u"Otázka"_s);
                   EXPECT_EQ(ui::testing::questions()[0].text,
                             u"Chcete pokračovať bez zadania chovateľa ?"_s);
                   EXPECT_TRUE(ed->isVisible());
-                  EXPECT_EQ(ed->otec->currentText(), u" 7"_s);
-                  savedAfterNo = individualSaved;
+                  EXPECT_EQ(ctl<QComboBox>(ed, "otec")->currentText(), u" 7"_s);
+                  savedAfterNo = ed->individualSaved;
               }}});
     EXPECT_TRUE(savedAfterNo);
     EXPECT_EQ(saved, (std::vector<bool>{false, true})) << "closing after No still reloads";
@@ -512,33 +530,33 @@ TEST(Jedinec, TypedValuesAreStoredExactly)
     smallRegister(db);
     const QString nasty = u"a'b\"c\\d"_s;
     bool closed = false;
-    const auto saved =
-        runEditor(db, {{{},
-                        [&](Tjedinec* ed) {
-                            type(ed->cislo, u"1"_s + nasty);
-                            type(ed->meno, u"2"_s + nasty);
-                            type(ed->rasa, u"3"_s + nasty);
-                            type(ed->farba, u"4"_s + nasty);
-                            type(ed->otec, u"5"_s + nasty);
-                            type(ed->matka, u"6"_s + nasty);
-                            ed->popis->setFocus();
-                            typeText(ed->popis, u"7"_s + nasty);
-                            QTest::keyClick(ed->popis, Qt::Key_Return);
-                            typeText(ed->popis, u" \u00a0"_s);
-                            ed->pohlavieItems[1]->click();
-                            ed->CheckBox2->click();
-                            choose(ed->chovatel, u"Mária Šťastná, Hlavná 5, Žilina"_s);
-                            ed->BitBtn1->click();
-                            EXPECT_TRUE(ui::testing::questions().isEmpty());
-                            closed = !ed->isVisible();
-                        }},
-                       {{}, [](Tjedinec* ed) {
-                            // No breeder (Yes), no sex, an empty and a one-blank field.
-                            type(ed->cislo, u"8"_s);
-                            type(ed->meno, u" "_s);
-                            ui::testing::answer(true);
-                            ed->BitBtn1->click();
-                        }}});
+    const auto saved = runEditor(
+        db, {{{},
+              [&](Tjedinec* ed) {
+                  type(ctl<QLineEdit>(ed, "cislo"), u"1"_s + nasty);
+                  type(ctl<QLineEdit>(ed, "meno"), u"2"_s + nasty);
+                  type(ctl<QLineEdit>(ed, "rasa"), u"3"_s + nasty);
+                  type(ctl<QComboBox>(ed, "farba"), u"4"_s + nasty);
+                  type(ctl<QComboBox>(ed, "otec"), u"5"_s + nasty);
+                  type(ctl<QComboBox>(ed, "matka"), u"6"_s + nasty);
+                  ctl<QPlainTextEdit>(ed, "popis")->setFocus();
+                  typeText(ctl<QPlainTextEdit>(ed, "popis"), u"7"_s + nasty);
+                  QTest::keyClick(ctl<QPlainTextEdit>(ed, "popis"), Qt::Key_Return);
+                  typeText(ctl<QPlainTextEdit>(ed, "popis"), u" \u00a0"_s);
+                  ed->findChild<QRadioButton*>(u"pohlavie1"_s)->click();
+                  ctl<QCheckBox>(ed, "CheckBox2")->click();
+                  choose(ctl<QComboBox>(ed, "chovatel"), u"Mária Šťastná, Hlavná 5, Žilina"_s);
+                  ctl<QPushButton>(ed, "BitBtn1")->click();
+                  EXPECT_TRUE(ui::testing::questions().isEmpty());
+                  closed = !ed->isVisible();
+              }},
+             {{}, [](Tjedinec* ed) {
+                  // No breeder (Yes), no sex, an empty and a one-blank field.
+                  type(ctl<QLineEdit>(ed, "cislo"), u"8"_s);
+                  type(ctl<QLineEdit>(ed, "meno"), u" "_s);
+                  ui::testing::answer(true);
+                  ctl<QPushButton>(ed, "BitBtn1")->click();
+              }}});
     EXPECT_TRUE(closed);
     EXPECT_EQ(saved, (std::vector<bool>{true, true}));
     {
@@ -580,20 +598,20 @@ TEST(Jedinec, ExistingNumberIsRefusedForANewIndividualOnly)
     const int m1 = idOf(db, u"M1"_s);
     runEditor(db, {{{},
                     [](Tjedinec* ed) {
-                        type(ed->cislo, u"F1"_s);
-                        choose(ed->chovatel, u"Ján Ďurčo, Nitra"_s);
-                        ed->BitBtn1->click();
+                        type(ctl<QLineEdit>(ed, "cislo"), u"F1"_s);
+                        choose(ctl<QComboBox>(ed, "chovatel"), u"Ján Ďurčo, Nitra"_s);
+                        ctl<QPushButton>(ed, "BitBtn1")->click();
                         EXPECT_EQ(ui::testing::messages(),
                                   QStringList{u"Zadajte iné číslo, toto už existuje !"_s});
                         EXPECT_TRUE(ed->isVisible());
-                        EXPECT_EQ(ed->cislo->text(), u"F1"_s);
-                        EXPECT_TRUE(individualSaved);
+                        EXPECT_EQ(ctl<QLineEdit>(ed, "cislo")->text(), u"F1"_s);
+                        EXPECT_TRUE(ed->individualSaved);
                     }},
                    {u"M1"_s, [](Tjedinec* ed) {
                         ui::testing::reset();
-                        EXPECT_EQ(ed->cislo->text(), u"M1"_s);
-                        type(ed->cislo, u"F1"_s);
-                        ed->BitBtn1->click();
+                        EXPECT_EQ(ctl<QLineEdit>(ed, "cislo")->text(), u"M1"_s);
+                        type(ctl<QLineEdit>(ed, "cislo"), u"F1"_s);
+                        ctl<QPushButton>(ed, "BitBtn1")->click();
                         EXPECT_TRUE(ui::testing::messages().isEmpty());
                         EXPECT_FALSE(ed->isVisible());
                     }}});
@@ -611,32 +629,34 @@ TEST(Jedinec, BulkEntryKeepsEverythingButTheNumber)
     smallRegister(db);
     const auto saved =
         runEditor(db, {{{}, [](Tjedinec* ed) {
-                            ed->CheckBox3->click();
-                            type(ed->meno, u"Vrh"_s);
-                            type(ed->rasa, u"Merino"_s);
-                            type(ed->farba, u"sivá"_s);
-                            choose(ed->otec, u"M1"_s);
-                            choose(ed->matka, u"F1"_s);
-                            choose(ed->chovatel, u"Ján Ďurčo, Nitra"_s);
-                            ed->popis->setPlainText(u"z vrhu A"_s);
-                            ed->pohlavieItems[0]->click();
-                            ed->CheckBox1->click();
+                            ctl<QCheckBox>(ed, "CheckBox3")->click();
+                            type(ctl<QLineEdit>(ed, "meno"), u"Vrh"_s);
+                            type(ctl<QLineEdit>(ed, "rasa"), u"Merino"_s);
+                            type(ctl<QComboBox>(ed, "farba"), u"sivá"_s);
+                            choose(ctl<QComboBox>(ed, "otec"), u"M1"_s);
+                            choose(ctl<QComboBox>(ed, "matka"), u"F1"_s);
+                            choose(ctl<QComboBox>(ed, "chovatel"), u"Ján Ďurčo, Nitra"_s);
+                            ctl<QPlainTextEdit>(ed, "popis")->setPlainText(u"z vrhu A"_s);
+                            ed->findChild<QRadioButton*>(u"pohlavie0"_s)->click();
+                            ctl<QCheckBox>(ed, "CheckBox1")->click();
                             for (const QString& n : {u"V1"_s, u"V2"_s, u"X1"_s, u"V3"_s}) {
-                                type(ed->cislo, n);
+                                type(ctl<QLineEdit>(ed, "cislo"), n);
                                 QWidget* focus = QApplication::focusWidget();
-                                ed->BitBtn1->click();
+                                ctl<QPushButton>(ed, "BitBtn1")->click();
                                 EXPECT_TRUE(ed->isVisible());
-                                EXPECT_TRUE(ed->cislo->text().isEmpty()) << n.toStdString();
+                                EXPECT_TRUE(ctl<QLineEdit>(ed, "cislo")->text().isEmpty())
+                                    << n.toStdString();
                                 EXPECT_EQ(QApplication::focusWidget(), focus);
-                                EXPECT_EQ(ed->meno->text(), u"Vrh"_s);
-                                EXPECT_EQ(ed->otec->currentText(), u"M1"_s);
-                                EXPECT_EQ(ed->chovatel->currentText(), u"Ján Ďurčo, Nitra"_s);
-                                EXPECT_TRUE(ed->CheckBox3->isChecked());
+                                EXPECT_EQ(ctl<QLineEdit>(ed, "meno")->text(), u"Vrh"_s);
+                                EXPECT_EQ(ctl<QComboBox>(ed, "otec")->currentText(), u"M1"_s);
+                                EXPECT_EQ(ctl<QComboBox>(ed, "chovatel")->currentText(),
+                                          u"Ján Ďurčo, Nitra"_s);
+                                EXPECT_TRUE(ctl<QCheckBox>(ed, "CheckBox3")->isChecked());
                             }
                             EXPECT_EQ(ui::testing::messages(),
                                       QStringList{u"Zadajte iné číslo, toto už existuje !"_s});
                             // The lists are not rebuilt while the editor stays open.
-                            EXPECT_EQ(ed->otec->findText(u"V1"_s), -1);
+                            EXPECT_EQ(ctl<QComboBox>(ed, "otec")->findText(u"V1"_s), -1);
                         }}});
     EXPECT_EQ(saved, std::vector<bool>{true});
     EXPECT_EQ(count(db, Sql(u"cislo in ('V1','V2','V3')")), 3);
@@ -667,50 +687,57 @@ TEST(Jedinec, ChangeModeShowsTheStoredIndividual)
     }
     exec(db, Sql(u"update kalvenor set id_chovatel = 5, foto = 'not a picture' where cislo = "
                  u"'M1'"));
-    runEditor(db,
-              {{u"C1"_s,
-                [](Tjedinec* ed) {
-                    EXPECT_EQ(ed->cislo->text(), u"C1"_s);
-                    EXPECT_EQ(ed->meno->text(), u"Cyril"_s);
-                    EXPECT_EQ(ed->rasa->text(), u"Merino"_s);
-                    EXPECT_EQ(ed->farba->currentText(), u"plavá"_s);
-                    EXPECT_EQ(ed->farba->currentIndex(), ed->farba->findText(u"plavá"_s));
-                    // A father that is not in the list shows as typed text.
-                    EXPECT_EQ(ed->otec->currentText(), u"Z9"_s);
-                    EXPECT_EQ(ed->otec->currentIndex(), -1);
-                    EXPECT_EQ(ed->matka->currentText(), u"F1"_s);
-                    EXPECT_EQ(ed->matka->currentIndex(), ed->matka->findText(u"F1"_s));
-                    EXPECT_GE(ed->matka->currentIndex(), 0);
-                    EXPECT_EQ(ed->chovatel->currentIndex(), -1);
-                    EXPECT_EQ(ed->pohlavieIndex(), 1);
-                    EXPECT_FALSE(ed->CheckBox1->isChecked());
-                    EXPECT_TRUE(ed->CheckBox2->isChecked());
-                    EXPECT_TRUE(ed->CheckBox4->isChecked());
-                    EXPECT_EQ(ed->popis->blockCount(), 2);
-                    EXPECT_EQ(textfield::memoText(ed->popis), u"prvý\r\ndruhý"_s);
-                    EXPECT_EQ(ed->Image1->picture().size(), QSize(320, 240));
-                    EXPECT_FALSE(ed->CheckBox3->isVisible());
-                    EXPECT_TRUE(ed->BitBtn3->isEnabled());
-                    EXPECT_TRUE(ed->BitBtn4->isEnabled());
-                    EXPECT_EQ(QApplication::focusWidget(), ed->cislo);
-                    // The parent lists: active males (an empty sex counts as male) and
-                    // active females; -1 and inactive ones in neither.
-                    EXPECT_EQ(entries(ed->otec), (QStringList{u"M1"_s, u"N1"_s}));
-                    EXPECT_EQ(entries(ed->matka), (QStringList{u"C1"_s, u"F1"_s}));
-                    EXPECT_EQ(
-                        entries(ed->chovatel),
+    runEditor(
+        db,
+        {{u"C1"_s,
+          [](Tjedinec* ed) {
+              EXPECT_EQ(ctl<QLineEdit>(ed, "cislo")->text(), u"C1"_s);
+              EXPECT_EQ(ctl<QLineEdit>(ed, "meno")->text(), u"Cyril"_s);
+              EXPECT_EQ(ctl<QLineEdit>(ed, "rasa")->text(), u"Merino"_s);
+              EXPECT_EQ(ctl<QComboBox>(ed, "farba")->currentText(), u"plavá"_s);
+              EXPECT_EQ(ctl<QComboBox>(ed, "farba")->currentIndex(),
+                        ctl<QComboBox>(ed, "farba")->findText(u"plavá"_s));
+              // A father that is not in the list shows as typed text.
+              EXPECT_EQ(ctl<QComboBox>(ed, "otec")->currentText(), u"Z9"_s);
+              EXPECT_EQ(ctl<QComboBox>(ed, "otec")->currentIndex(), -1);
+              EXPECT_EQ(ctl<QComboBox>(ed, "matka")->currentText(), u"F1"_s);
+              EXPECT_EQ(ctl<QComboBox>(ed, "matka")->currentIndex(),
+                        ctl<QComboBox>(ed, "matka")->findText(u"F1"_s));
+              EXPECT_GE(ctl<QComboBox>(ed, "matka")->currentIndex(), 0);
+              EXPECT_EQ(ctl<QComboBox>(ed, "chovatel")->currentIndex(), -1);
+              EXPECT_EQ(ed->pohlavieIndex(), 1);
+              EXPECT_FALSE(ctl<QCheckBox>(ed, "CheckBox1")->isChecked());
+              EXPECT_TRUE(ctl<QCheckBox>(ed, "CheckBox2")->isChecked());
+              EXPECT_TRUE(ctl<QCheckBox>(ed, "CheckBox4")->isChecked());
+              EXPECT_EQ(ctl<QPlainTextEdit>(ed, "popis")->blockCount(), 2);
+              EXPECT_EQ(textfield::memoText(ctl<QPlainTextEdit>(ed, "popis")), u"prvý\r\ndruhý"_s);
+              EXPECT_EQ(ctl<PictureView>(ed, "Image1")->picture().size(), QSize(320, 240));
+              EXPECT_FALSE(ctl<QCheckBox>(ed, "CheckBox3")->isVisible());
+              EXPECT_TRUE(ctl<QPushButton>(ed, "BitBtn3")->isEnabled());
+              EXPECT_TRUE(ctl<QPushButton>(ed, "BitBtn4")->isEnabled());
+              EXPECT_EQ(QApplication::focusWidget(), ctl<QLineEdit>(ed, "cislo"));
+              // The parent lists: active males (an empty sex counts as male) and
+              // active females; -1 and inactive ones in neither.
+              EXPECT_EQ(entries(ctl<QComboBox>(ed, "otec")), (QStringList{u"M1"_s, u"N1"_s}));
+              EXPECT_EQ(entries(ctl<QComboBox>(ed, "matka")), (QStringList{u"C1"_s, u"F1"_s}));
+              EXPECT_EQ(entries(ctl<QComboBox>(ed, "chovatel")),
                         (QStringList{u"Ján Ďurčo, Nitra"_s, u"Mária Šťastná, Hlavná 5, Žilina"_s}));
-                    ed->PageControl1->setCurrentWidget(ed->TabSheet2);
-                }},
-               {u"M1"_s, [](Tjedinec* ed) {
-                    EXPECT_EQ(ed->PageControl1->currentWidget(), ed->TabSheet1);
-                    EXPECT_EQ(ed->cislo->text(), u"M1"_s);
-                    EXPECT_EQ(ed->pohlavieIndex(), 0);
-                    EXPECT_EQ(ed->farba->currentIndex(), ed->farba->findText(u"hnedá"_s));
-                    EXPECT_EQ(ed->chovatel->currentText(), u"Mária Šťastná, Hlavná 5, Žilina"_s);
-                    EXPECT_TRUE(ed->Image1->picture().isNull()); // not JPEG data: silently none
-                    EXPECT_TRUE(ui::testing::messages().isEmpty());
-                }}});
+              ctl<QTabWidget>(ed, "PageControl1")->setCurrentWidget(ctl<QWidget>(ed, "TabSheet2"));
+          }},
+         {u"M1"_s, [](Tjedinec* ed) {
+              EXPECT_EQ(ctl<QTabWidget>(ed, "PageControl1")->currentWidget(),
+                        ctl<QWidget>(ed, "TabSheet1"));
+              EXPECT_EQ(ctl<QLineEdit>(ed, "cislo")->text(), u"M1"_s);
+              EXPECT_EQ(ed->pohlavieIndex(), 0);
+              EXPECT_EQ(ctl<QComboBox>(ed, "farba")->currentIndex(),
+                        ctl<QComboBox>(ed, "farba")->findText(u"hnedá"_s));
+              EXPECT_EQ(ctl<QComboBox>(ed, "chovatel")->currentText(),
+                        u"Mária Šťastná, Hlavná 5, Žilina"_s);
+              EXPECT_TRUE(ctl<PictureView>(ed, "Image1")
+                              ->picture()
+                              .isNull()); // not JPEG data: silently none
+              EXPECT_TRUE(ui::testing::messages().isEmpty());
+          }}});
 }
 
 TEST(Jedinec, ChangeModeStoresFieldsAndThePhotoMarks)
@@ -719,21 +746,22 @@ TEST(Jedinec, ChangeModeStoresFieldsAndThePhotoMarks)
     smallRegister(db);
     const int f1 = idOf(db, u"F1"_s);
     exec(db, Sql(u"update kalvenor set foto = 'x', foto_mini = 'y' where id_jedinec = ") << f1);
-    runEditor(db, {{u"F1"_s,
-                    [](Tjedinec* ed) {
-                        ed->photoRemoved = true; // "Vymazať" on the photo page
-                        type(ed->meno, u"Belka"_s);
-                        ed->BitBtn1->click();
-                        EXPECT_FALSE(ed->isVisible());
-                    }},
-                   {u"F1"_s, [](Tjedinec* ed) {
-                        EXPECT_FALSE(ed->photoRemoved);
-                        QImage img(1000, 900, QImage::Format_RGB32);
-                        img.fill(Qt::blue);
-                        ed->Image1->setPicture(img); // "Zmeniť" on the photo page
-                        ed->photoChanged = true;
-                        ed->BitBtn1->click();
-                    }}});
+    runEditor(db,
+              {{u"F1"_s,
+                [](Tjedinec* ed) {
+                    ed->photoRemoved = true; // "Vymazať" on the photo page
+                    type(ctl<QLineEdit>(ed, "meno"), u"Belka"_s);
+                    ctl<QPushButton>(ed, "BitBtn1")->click();
+                    EXPECT_FALSE(ed->isVisible());
+                }},
+               {u"F1"_s, [](Tjedinec* ed) {
+                    EXPECT_FALSE(ed->photoRemoved);
+                    QImage img(1000, 900, QImage::Format_RGB32);
+                    img.fill(Qt::blue);
+                    ctl<PictureView>(ed, "Image1")->setPicture(img); // "Zmeniť" on the photo page
+                    ed->photoChanged = true;
+                    ctl<QPushButton>(ed, "BitBtn1")->click();
+                }}});
     Query q(db.admin());
     q.add(Sql(u"select * from kalvenor where id_jedinec = ") << f1);
     q.open();
@@ -748,20 +776,22 @@ TEST(Jedinec, UpravitInTheMainListEditsTheSelectedRow)
     TestDatabase db;
     smallRegister(db);
     const auto saved = runEditor(
-        db, {{u"X1"_s,
-              [](Tjedinec* ed) {
-                  EXPECT_EQ(ed->cislo->text(), u"X1"_s);
-                  EXPECT_EQ(ed->meno->text(), u"Cilka"_s);
-                  EXPECT_EQ(ed->pohlavieIndex(), -1);
-                  EXPECT_EQ(ed->chovatel->currentText(), u"Mária Šťastná, Hlavná 5, Žilina"_s);
-                  type(ed->cislo, u"X2"_s);
-                  ed->pohlavieItems[0]->click();
-                  ed->BitBtn1->click();
-                  EXPECT_FALSE(ed->isVisible());
-              }},
-             // The list has reloaded: the new number is there to select.
-             {u"X2"_s, [](Tjedinec* ed) { EXPECT_EQ(ed->pohlavieIndex(), 0); }},
-             {{}, [](Tjedinec* ed) { EXPECT_TRUE(ed->cislo->text().isEmpty()); }}});
+        db,
+        {{u"X1"_s,
+          [](Tjedinec* ed) {
+              EXPECT_EQ(ctl<QLineEdit>(ed, "cislo")->text(), u"X1"_s);
+              EXPECT_EQ(ctl<QLineEdit>(ed, "meno")->text(), u"Cilka"_s);
+              EXPECT_EQ(ed->pohlavieIndex(), -1);
+              EXPECT_EQ(ctl<QComboBox>(ed, "chovatel")->currentText(),
+                        u"Mária Šťastná, Hlavná 5, Žilina"_s);
+              type(ctl<QLineEdit>(ed, "cislo"), u"X2"_s);
+              ed->findChild<QRadioButton*>(u"pohlavie0"_s)->click();
+              ctl<QPushButton>(ed, "BitBtn1")->click();
+              EXPECT_FALSE(ed->isVisible());
+          }},
+         // The list has reloaded: the new number is there to select.
+         {u"X2"_s, [](Tjedinec* ed) { EXPECT_EQ(ed->pohlavieIndex(), 0); }},
+         {{}, [](Tjedinec* ed) { EXPECT_TRUE(ctl<QLineEdit>(ed, "cislo")->text().isEmpty()); }}});
     EXPECT_EQ(saved, (std::vector<bool>{true, false, false}));
     EXPECT_EQ(scalar(db, Sql(u"select pohlavie from kalvenor where cislo = 'X2'")), u"0"_s);
     EXPECT_EQ(auditCount(db, u"Zmena jedinca X2"_s), 1);

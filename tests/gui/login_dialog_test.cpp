@@ -1,8 +1,8 @@
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
-#include "app/screens.h"
+#include "app/program.h"
 #include "register/main.h"
-#include "session/currentuser.h"
+#include "session/session.h"
 #include "ui/ui.h"
 
 #include "support/fixtures.h"
@@ -28,17 +28,17 @@ namespace {
 void attempt(QWidget* dialog, const QString& meno, const QString& heslo)
 {
     auto* d = static_cast<Tprihlasenie*>(dialog);
-    typeAndEnter(d->Edit1, meno);
-    EXPECT_TRUE(d->Edit2->hasFocus() || !d->isActiveWindow());
-    typeAndEnter(d->Edit2, heslo);
+    typeAndEnter(ctl<QLineEdit>(d, "Edit1"), meno);
+    EXPECT_TRUE(ctl<QLineEdit>(d, "Edit2")->hasFocus() || !d->isActiveWindow());
+    typeAndEnter(ctl<QLineEdit>(d, "Edit2"), heslo);
 }
 
 // Ends a program that got past the login.
 void quitWhenShown()
 {
     QTimer::singleShot(200, [] {
-        if (screens().Main)
-            screens().Main->Koniec1->trigger();
+        if (program()->main())
+            ctl<QAction>(program()->main(), "Koniec1")->trigger();
     });
 }
 
@@ -55,21 +55,21 @@ TEST(LoginDialog, ThreeFailuresCloseItAndTheProgramEnds)
     ModalScript script;
     script.then([&](QWidget* w) {
         auto* d = static_cast<Tprihlasenie*>(w);
-        EXPECT_EQ(d->Edit1->maxLength(), 20);
-        EXPECT_EQ(d->Edit2->maxLength(), 20);
-        EXPECT_EQ(d->Edit2->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(nextTabStop(d->Edit1), d->Edit2);
-        EXPECT_EQ(nextTabStop(d->Edit2), d->Button1);
+        EXPECT_EQ(ctl<QLineEdit>(d, "Edit1")->maxLength(), 20);
+        EXPECT_EQ(ctl<QLineEdit>(d, "Edit2")->maxLength(), 20);
+        EXPECT_EQ(ctl<QLineEdit>(d, "Edit2")->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(nextTabStop(ctl<QLineEdit>(d, "Edit1")), ctl<QLineEdit>(d, "Edit2"));
+        EXPECT_EQ(nextTabStop(ctl<QLineEdit>(d, "Edit2")), ctl<QPushButton>(d, "Button1"));
         // Enter in the name field only moves on.
-        typeAndEnter(d->Edit1, u"janko"_s);
+        typeAndEnter(ctl<QLineEdit>(d, "Edit1"), u"janko"_s);
         EXPECT_TRUE(ui::testing::messages().isEmpty());
-        EXPECT_EQ(CurrentUser.failedLogins, 0);
+        EXPECT_EQ(session().CurrentUser.failedLogins, 0);
         for (int i = 0; i < 3; ++i) {
             EXPECT_TRUE(d->isVisible());
             attempt(d, u"janko"_s, u"zle"_s);
-            failedAfter[i] = CurrentUser.failedLogins;
+            failedAfter[i] = session().CurrentUser.failedLogins;
             if (i < 2) { // texts stay as typed after a failure below the limit
-                EXPECT_EQ(d->Edit2->text(), u"zle"_s);
+                EXPECT_EQ(ctl<QLineEdit>(d, "Edit2")->text(), u"zle"_s);
             }
         }
         EXPECT_FALSE(d->isVisible());
@@ -79,7 +79,7 @@ TEST(LoginDialog, ThreeFailuresCloseItAndTheProgramEnds)
     EXPECT_EQ(failedAfter[2], 3);
     EXPECT_EQ(ui::testing::messages(), QStringList(3, u"Nesprávne prihlásenie !"_s));
     EXPECT_EQ(script.seen(), QStringList{u"prihlasenie"_s}); // connected: no settings dialog
-    EXPECT_EQ(db.scalar(u"select count(*) from log"_s), u"0"_s);
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from log")), u"0"_s);
 }
 
 TEST(LoginDialog, TwoFailuresThenSuccessLogsIn)
@@ -99,27 +99,27 @@ TEST(LoginDialog, TwoFailuresThenSuccessLogsIn)
     script.then([&](QWidget* w) {
         attempt(w, u"janko"_s, u"TAJNE123"_s);
         attempt(w, u"nikto"_s, u"Tajne123"_s);
-        EXPECT_EQ(CurrentUser.failedLogins, 2);
-        EXPECT_EQ(CurrentUser.userId, -1);
+        EXPECT_EQ(session().CurrentUser.failedLogins, 2);
+        EXPECT_EQ(session().CurrentUser.userId, -1);
         attempt(w, u"janko"_s, u"Tajne123"_s);
         EXPECT_FALSE(w->isVisible());
-        during = CurrentUser;
-        label = screens().Main->Label10->text();
-        breeder = screens().Main->breederFilter;
+        during = session().CurrentUser;
+        label = ctl<QLabel>(program()->main(), "Label10")->text();
+        breeder = program()->main()->breederFilter();
         quitWhenShown();
     });
     runProgramFor(script);
     EXPECT_TRUE(during.loggedIn);
     EXPECT_EQ(during.failedLogins, 0);
     EXPECT_EQ(during.userName, u"Užívateľ janko"_s);
-    EXPECT_EQ(QString::number(during.userId), db.scalar(u"select id_uzivatel from pristup"_s));
+    EXPECT_EQ(QString::number(during.userId), db.scalar(Sql(u"select id_uzivatel from pristup")));
     EXPECT_TRUE(during.canPrint);
     EXPECT_TRUE(during.canEditData);
     EXPECT_FALSE(during.canManageUsers);
     EXPECT_EQ(breeder, 7);
     EXPECT_EQ(label, u"prihlásený  :  Užívateľ janko   "_s);
     EXPECT_EQ(ui::testing::messages().size(), 2);
-    const QString akcia = db.scalar(u"select akcia from log"_s);
+    const QString akcia = db.scalar(Sql(u"select akcia from log"));
     EXPECT_TRUE(akcia.startsWith(u"Prihlásenie užívateľa z počítača "_s)) << akcia.toStdString();
     EXPECT_TRUE(akcia.contains(u" s IP adresou "_s));
     EXPECT_TRUE(akcia.contains(u" lokálnym účtom "_s));
@@ -149,8 +149,8 @@ TEST(LoginDialog, RightsDecideTheMenus)
         ModalScript script;
         script.then([&](QWidget* w) {
             attempt(w, u"u"_s, u"p"_s);
-            settingsMenu = screens().Main->Nastavenia1->menuAction()->isEnabled();
-            autoSex = screens().Main->Automatickprideleniepohlav1->isEnabled();
+            settingsMenu = ctl<QMenu>(program()->main(), "Nastavenia1")->menuAction()->isEnabled();
+            autoSex = ctl<QAction>(program()->main(), "Automatickprideleniepohlav1")->isEnabled();
             quitWhenShown();
         });
         runProgramFor(script);
@@ -175,10 +175,10 @@ TEST(LoginDialog, LostServerFailsOneAttemptAndTheNextWorks)
         attempt(w, u"janko"_s, u"Tajne123"_s); // the connection was lost: an error
         EXPECT_EQ(ui::testing::messages().size(), 1);
         EXPECT_NE(ui::testing::messages().value(0), u"Nesprávne prihlásenie !"_s);
-        EXPECT_EQ(CurrentUser.failedLogins, 0);
+        EXPECT_EQ(session().CurrentUser.failedLogins, 0);
         EXPECT_TRUE(w->isVisible());
         attempt(w, u"janko"_s, u"Tajne123"_s);
-        loggedIn = CurrentUser.loggedIn;
+        loggedIn = session().CurrentUser.loggedIn;
         quitWhenShown();
     });
     runProgramFor(script);

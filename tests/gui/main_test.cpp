@@ -1,8 +1,8 @@
-#include "app/screens.h"
+#include "app/program.h"
 #include "register/hladajlistview.h"
 #include "register/listmodel.h"
 #include "register/main.h"
-#include "session/currentuser.h"
+#include "session/session.h"
 #include "ui/ui.h"
 
 #include "support/fixtures.h"
@@ -27,13 +27,19 @@ namespace {
 
 TMain& mainWindow()
 {
-    return *screens().Main;
+    return *program()->main();
+}
+
+const IndividualListModel* model()
+{
+    return static_cast<const IndividualListModel*>(
+        ctl<QTableView>(&mainWindow(), "ListView1")->model());
 }
 
 QStringList numbers()
 {
     QStringList out;
-    const auto* m = mainWindow().model;
+    const auto* m = model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->cell(r, 1);
     return out;
@@ -47,21 +53,21 @@ QSet<QString> numberSet()
 
 void clickHeader(int column)
 {
-    QHeaderView* h = mainWindow().ListView1->horizontalHeader();
+    QHeaderView* h = ctl<QTableView>(&mainWindow(), "ListView1")->horizontalHeader();
     const int x = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
 }
 
 void selectRow(int row)
 {
-    QTableView* v = mainWindow().ListView1;
+    QTableView* v = ctl<QTableView>(&mainWindow(), "ListView1");
     v->selectionModel()->setCurrentIndex(
         v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void chooseBreeder(const QString& caption)
 {
-    QComboBox* c = mainWindow().chovatel;
+    QComboBox* c = ctl<QComboBox>(&mainWindow(), "chovatel");
     const int i = c->findText(caption);
     ASSERT_GE(i, 0) << caption.toStdString();
     c->setCurrentIndex(i);
@@ -70,9 +76,7 @@ void chooseBreeder(const QString& caption)
 
 QColor colourOf(int row, int column)
 {
-    return mainWindow()
-        .model->data(mainWindow().model->index(row, column), Qt::ForegroundRole)
-        .value<QColor>();
+    return model()->data(model()->index(row, column), Qt::ForegroundRole).value<QColor>();
 }
 
 // Two breeders with active and inactive animals, animals without a breeder,
@@ -118,23 +122,23 @@ TEST(MainList, FilterMatrix)
     loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
         TMain& m = mainWindow();
         // Breeder 0 matches no entry: nothing selected, every active animal shown.
-        EXPECT_EQ(m.chovatel->currentIndex(), -1);
-        EXPECT_TRUE(m.chovatel->currentText().isEmpty());
-        EXPECT_EQ(m.chovatel->count(), 4);
+        EXPECT_EQ(ctl<QComboBox>(&m, "chovatel")->currentIndex(), -1);
+        EXPECT_TRUE(ctl<QComboBox>(&m, "chovatel")->currentText().isEmpty());
+        EXPECT_EQ(ctl<QComboBox>(&m, "chovatel")->count(), 4);
         EXPECT_EQ(numberSet(), (QSet<QString>{u"A1"_s, u"B1"_s, u"N1"_s, u"X1"_s}));
         EXPECT_EQ(numbers(), (QStringList{u"A1"_s, u"B1"_s, u"N1"_s, u"X1"_s})); // by number
         for (const Case& c : cases) {
             chooseBreeder(c.breeder);
-            QRadioButton* r = c.radio == 1   ? m.RadioButton1
-                              : c.radio == 2 ? m.RadioButton2
-                                             : m.RadioButton3;
+            QRadioButton* r = c.radio == 1   ? ctl<QRadioButton>(&m, "RadioButton1")
+                              : c.radio == 2 ? ctl<QRadioButton>(&m, "RadioButton2")
+                                             : ctl<QRadioButton>(&m, "RadioButton3");
             QTest::mouseClick(r, Qt::LeftButton);
             EXPECT_EQ(numberSet(), c.rows) << c.radio << " " << c.breeder.toStdString() << " "
                                            << ui::testing::messages().join(u'|').toStdString();
         }
         // A click on the checked button reloads too.
         addIndividual(db, {u"B2"_s, u"Bc"_s, 2, 1});
-        QTest::mouseClick(m.RadioButton3, Qt::LeftButton);
+        QTest::mouseClick(ctl<QRadioButton>(&m, "RadioButton3"), Qt::LeftButton);
         EXPECT_TRUE(numberSet().contains(u"B2"_s));
     });
     runProgramFor(script);
@@ -148,9 +152,10 @@ TEST(MainList, UsersWithoutBreederStartOnTheirEntry)
     useSettings(db);
     ModalScript script;
     loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
-        EXPECT_EQ(mainWindow().chovatel->currentText(), u"*** Neudaný chovateľ"_s);
+        EXPECT_EQ(ctl<QComboBox>(&mainWindow(), "chovatel")->currentText(),
+                  u"*** Neudaný chovateľ"_s);
         EXPECT_EQ(numbers(), QStringList{u"N1"_s});
-        EXPECT_EQ(mainWindow().BitBtn4->text(), u"Hľadaj - Číslo"_s);
+        EXPECT_EQ(ctl<QPushButton>(&mainWindow(), "BitBtn4")->text(), u"Hľadaj - Číslo"_s);
     });
     runProgramFor(script);
 }
@@ -182,18 +187,18 @@ TEST(MainList, SortingByHeadingClicks)
         clickHeader(2);
         clickHeader(1);
         EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
-        EXPECT_EQ(m.searchColumn, 1);
-        EXPECT_EQ(m.BitBtn4->text(), u"Hľadaj - Číslo"_s);
+        EXPECT_EQ(m.searchColumn(), 1);
+        EXPECT_EQ(ctl<QPushButton>(&m, "BitBtn4")->text(), u"Hľadaj - Číslo"_s);
         clickHeader(2);
-        EXPECT_EQ(m.BitBtn4->text(), u"Hľadaj - Meno"_s);
+        EXPECT_EQ(ctl<QPushButton>(&m, "BitBtn4")->text(), u"Hľadaj - Meno"_s);
         EXPECT_EQ(colourOf(0, 2), QColor(0, 0, 128));
         // A reload restores the query's order and black text; directions are kept.
-        QTest::mouseClick(m.RadioButton1, Qt::LeftButton);
-        EXPECT_EQ(m.sortColumn, 0);
+        QTest::mouseClick(ctl<QRadioButton>(&m, "RadioButton1"), Qt::LeftButton);
+        EXPECT_EQ(m.sortColumn(), 0);
         EXPECT_EQ(colourOf(0, 2), QColor(Qt::black));
         EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
         clickHeader(0);
-        EXPECT_EQ(m.BitBtn4->text(), u"Hľadaj - "_s);
+        EXPECT_EQ(ctl<QPushButton>(&m, "BitBtn4")->text(), u"Hľadaj - "_s);
     });
     runProgramFor(script);
 }
@@ -212,21 +217,26 @@ TEST(MainList, CommandsFollowRightsAndSelection)
         loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
             TMain& m = mainWindow();
             chooseBreeder(u"*** Bez rozdielu"_s);
-            EXPECT_EQ(m.Button1->isEnabled(), c.data);
-            EXPECT_FALSE(m.Button2->isEnabled());
-            EXPECT_FALSE(m.BitBtn1->isEnabled());
-            EXPECT_TRUE(m.Button5->isEnabled());
-            EXPECT_TRUE(m.BitBtn4->isEnabled());
+            EXPECT_EQ(ctl<QPushButton>(&m, "Button1")->isEnabled(), c.data);
+            EXPECT_FALSE(ctl<QPushButton>(&m, "Button2")->isEnabled());
+            EXPECT_FALSE(ctl<QPushButton>(&m, "BitBtn1")->isEnabled());
+            EXPECT_TRUE(ctl<QPushButton>(&m, "Button5")->isEnabled());
+            EXPECT_TRUE(ctl<QPushButton>(&m, "BitBtn4")->isEnabled());
             selectRow(0);
-            for (QPushButton* b : {m.Button1, m.Button2, m.foto1, m.Button4})
+            for (QPushButton* b : {ctl<QPushButton>(&m, "Button1"), ctl<QPushButton>(&m, "Button2"),
+                                   ctl<QPushButton>(&m, "foto1"), ctl<QPushButton>(&m, "Button4")})
                 EXPECT_EQ(b->isEnabled(), c.data) << b->objectName().toStdString();
-            for (QPushButton* b : {m.BitBtn1, m.BitBtn3, m.Button3, m.BitBtn2})
+            for (QPushButton* b :
+                 {ctl<QPushButton>(&m, "BitBtn1"), ctl<QPushButton>(&m, "BitBtn3"),
+                  ctl<QPushButton>(&m, "Button3"), ctl<QPushButton>(&m, "BitBtn2")})
                 EXPECT_EQ(b->isEnabled(), c.tlac) << b->objectName().toStdString();
             if (!c.data) {
                 // Neither a double click nor Enter opens the editor.
-                const QRect cell = m.ListView1->visualRect(m.model->index(0, 1));
-                QTest::mouseDClick(m.ListView1->viewport(), Qt::LeftButton, {}, cell.center());
-                QTest::keyClick(m.ListView1, Qt::Key_Return);
+                const QRect cell =
+                    ctl<QTableView>(&m, "ListView1")->visualRect(model()->index(0, 1));
+                QTest::mouseDClick(ctl<QTableView>(&m, "ListView1")->viewport(), Qt::LeftButton, {},
+                                   cell.center());
+                QTest::keyClick(ctl<QTableView>(&m, "ListView1"), Qt::Key_Return);
             }
         });
         runProgramFor(script);
@@ -247,19 +257,20 @@ TEST(MainList, DeleteAsksAndAudits)
         chooseBreeder(u"*** Bez rozdielu"_s);
         selectRow(0);
         ui::testing::answer(false);
-        m.Button4->click();
+        ctl<QPushButton>(&m, "Button4")->click();
         ASSERT_EQ(ui::testing::questions().size(), 1);
         EXPECT_EQ(ui::testing::questions()[0].title, u"potvrdenie"_s);
         EXPECT_EQ(ui::testing::questions()[0].text,
                   u"Chcete odstrániť jedinca SK-7 z databázy ?"_s);
         EXPECT_FALSE(ui::testing::questions()[0].withIcon);
-        EXPECT_EQ(db.scalar(u"select count(*) from kalvenor"_s), u"2"_s);
-        EXPECT_EQ(db.scalar(u"select count(*) from log where akcia like 'Vymazanie%'"_s), u"0"_s);
+        EXPECT_EQ(db.scalar(Sql(u"select count(*) from kalvenor")), u"2"_s);
+        EXPECT_EQ(db.scalar(Sql(u"select count(*) from log where akcia like 'Vymazanie%'")),
+                  u"0"_s);
 
         ui::testing::answer(true);
-        m.Button4->click();
-        EXPECT_EQ(db.scalar(u"select group_concat(cislo) from kalvenor"_s), u"SK-8"_s);
-        EXPECT_EQ(db.scalar(u"select akcia from log where akcia like 'Vymazanie%'"_s),
+        ctl<QPushButton>(&m, "Button4")->click();
+        EXPECT_EQ(db.scalar(Sql(u"select group_concat(cislo) from kalvenor")), u"SK-8"_s);
+        EXPECT_EQ(db.scalar(Sql(u"select akcia from log where akcia like 'Vymazanie%'")),
                   u"Vymazanie jedinca SK-7"_s);
         EXPECT_EQ(numbers(), QStringList{u"SK-8"_s});
         EXPECT_FALSE(m.selectedId().has_value());
@@ -278,32 +289,33 @@ TEST(MainList, QuickSearchPopup)
     loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
         TMain& m = mainWindow();
         chooseBreeder(u"*** Bez rozdielu"_s);
-        THladaj_listview* h = screens().hladaj_listview;
-        m.BitBtn4->click();
+        THladaj_listview* h = program()->hladajListview();
+        ctl<QPushButton>(&m, "BitBtn4")->click();
         EXPECT_TRUE(h->isVisible());
         EXPECT_EQ(h->windowTitle(), u"Číslo"_s);
-        EXPECT_EQ(h->Edit1->maxLength(), 20);
+        EXPECT_EQ(ctl<QLineEdit>(h, "Edit1")->maxLength(), 20);
         struct Step {
             QString typed;
             QString selected;
         };
         const Step steps[] = {{u"1"_s, u"101"_s}, {u"0"_s, u"101"_s}, {u"2"_s, u"1020"_s}};
         for (const Step& s : steps) {
-            QTest::keyClicks(h->Edit1, s.typed);
-            EXPECT_EQ(m.selectedNumber(), s.selected) << h->Edit1->text().toStdString();
+            QTest::keyClicks(ctl<QLineEdit>(h, "Edit1"), s.typed);
+            EXPECT_EQ(m.selectedNumber(), s.selected)
+                << ctl<QLineEdit>(h, "Edit1")->text().toStdString();
         }
-        h->Edit1->setText(u"2"_s);
+        ctl<QLineEdit>(h, "Edit1")->setText(u"2"_s);
         EXPECT_EQ(m.selectedNumber(), u"205"_s);
-        h->Edit1->setText(u"3"_s);
+        ctl<QLineEdit>(h, "Edit1")->setText(u"3"_s);
         EXPECT_EQ(m.selectedNumber(), u"205"_s); // no match: selection stays
-        h->Edit1->clear();
+        ctl<QLineEdit>(h, "Edit1")->clear();
         EXPECT_EQ(m.selectedNumber(), u"101"_s); // empty text: the first row
-        QTest::keyClick(h->Edit1, Qt::Key_Escape);
+        QTest::keyClick(ctl<QLineEdit>(h, "Edit1"), Qt::Key_Escape);
         EXPECT_FALSE(h->isVisible());
         // Opening again empties the field; Enter hides it and (without the right) opens nothing.
-        m.BitBtn4->click();
-        EXPECT_TRUE(h->Edit1->text().isEmpty());
-        QTest::keyClick(h->Edit1, Qt::Key_Return);
+        ctl<QPushButton>(&m, "BitBtn4")->click();
+        EXPECT_TRUE(ctl<QLineEdit>(h, "Edit1")->text().isEmpty());
+        QTest::keyClick(ctl<QLineEdit>(h, "Edit1"), Qt::Key_Return);
         EXPECT_FALSE(h->isVisible());
     });
     runProgramFor(script);
@@ -316,7 +328,7 @@ TEST(MainList, FailedFirstLoadIsRetriedAfterAnotherWindowOnly)
     addIndividual(db, {u"1"_s, u"a"_s});
     addUser(db, {.meno = u"u"_s, .sprava = true, .data = true});
     useSettings(db);
-    db.admin().exec(u"RENAME TABLE kalvenor TO kalvenor_away"_s);
+    db.admin().exec(Sql(u"RENAME TABLE kalvenor TO kalvenor_away"));
     int messagesAfterFailure = -1;
     bool loadedAfterDialog = false;
     ModalScript script;
@@ -325,9 +337,9 @@ TEST(MainList, FailedFirstLoadIsRetriedAfterAnotherWindowOnly)
         QTimer::singleShot(300, [&] {
             // The load failed once and was not repeated after its own message.
             messagesAfterFailure = int(ui::testing::messages().size());
-            EXPECT_FALSE(mainWindow().listLoaded);
-            db.admin().exec(u"RENAME TABLE kalvenor_away TO kalvenor"_s);
-            mainWindow().Databaza1->trigger(); // another window of the program
+            EXPECT_FALSE(mainWindow().listLoaded());
+            db.admin().exec(Sql(u"RENAME TABLE kalvenor_away TO kalvenor"));
+            ctl<QAction>(&mainWindow(), "Databaza1")->trigger(); // another window of the program
         });
     });
     script.then([&](QWidget* w) {
@@ -335,7 +347,7 @@ TEST(MainList, FailedFirstLoadIsRetriedAfterAnotherWindowOnly)
         // The window system gives the main window the activation back.
         mainWindow().activateWindow();
         QTimer::singleShot(300, [&] {
-            loadedAfterDialog = mainWindow().listLoaded;
+            loadedAfterDialog = mainWindow().listLoaded();
             mainWindow().close();
         });
     });

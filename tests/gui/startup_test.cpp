@@ -1,9 +1,9 @@
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
-#include "app/screens.h"
+#include "app/program.h"
 #include "register/main.h"
-#include "session/currentuser.h"
 #include "session/scramble.h"
+#include "session/session.h"
 #include "session/settings.h"
 #include "ui/ui.h"
 
@@ -38,15 +38,15 @@ TEST(Startup, UnreachableServerShowsTheSettingsOnceAndEnds)
     script
         .then([](QWidget* w) {
             expectLogin(w);
-            EXPECT_TRUE(connectFailed);
+            EXPECT_TRUE(session().connectFailed);
             w->close(); // the close box: nobody logged in
         })
         .then([](QWidget* w) {
             ASSERT_EQ(w->objectName(), u"databaza"_s);
             auto* d = static_cast<Tdatabaza*>(w);
-            EXPECT_EQ(d->Edit1->text(), u"127.0.0.1:1"_s);
-            EXPECT_EQ(d->Edit3->text(), u"nikto"_s);
-            EXPECT_FALSE(d->ZConnection1.isConnected());
+            EXPECT_EQ(ctl<QLineEdit>(d, "Edit1")->text(), u"127.0.0.1:1"_s);
+            EXPECT_EQ(ctl<QLineEdit>(d, "Edit3")->text(), u"nikto"_s);
+            EXPECT_FALSE(session().connection().isConnected());
             QTest::keyClick(d, Qt::Key_Escape);
         });
     EXPECT_EQ(runProgramFor(script), 0);
@@ -61,11 +61,11 @@ TEST(Startup, ReachableServerWithoutLoginEndsWithoutTheSettings)
     ModalScript script;
     script.then([](QWidget* w) {
         expectLogin(w);
-        EXPECT_FALSE(connectFailed);
-        EXPECT_TRUE(screens().databaza->ZConnection1.isConnected());
+        EXPECT_FALSE(session().connectFailed);
+        EXPECT_TRUE(session().connection().isConnected());
         // Only the main window and the database screen exist during the login.
-        EXPECT_TRUE(screens().Main);
-        EXPECT_FALSE(screens().Main->isVisible());
+        EXPECT_TRUE(program()->main());
+        EXPECT_FALSE(program()->main()->isVisible());
         w->close();
     });
     EXPECT_EQ(runProgramFor(script), 0);
@@ -79,15 +79,16 @@ TEST(Startup, FirstStartCreatesEmptySettingsAndTriesEmptyValues)
     ModalScript script;
     script
         .then([&](QWidget* w) {
-            failed = connectFailed;
+            failed = session().connectFailed;
             w->close();
         })
         .then([](QWidget* w) {
             auto* d = static_cast<Tdatabaza*>(w);
-            for (QLineEdit* e : {d->Edit1, d->Edit2, d->Edit3, d->Edit4})
+            for (QLineEdit* e : {ctl<QLineEdit>(d, "Edit1"), ctl<QLineEdit>(d, "Edit2"),
+                                 ctl<QLineEdit>(d, "Edit3"), ctl<QLineEdit>(d, "Edit4")})
                 EXPECT_TRUE(e->text().isEmpty());
-            EXPECT_FALSE(d->CheckBox2->isChecked());
-            d->BitBtn2->click();
+            EXPECT_FALSE(ctl<QCheckBox>(d, "CheckBox2")->isChecked());
+            ctl<QPushButton>(d, "BitBtn2")->click();
         });
     runProgramFor(script);
     EXPECT_TRUE(failed);
@@ -102,25 +103,27 @@ TEST(DatabaseDialog, StoresOnUseReReadsOnShowAndIgnoresEnter)
     script.then([](QWidget* w) { w->close(); }).then([](QWidget* w) {
         auto* d = static_cast<Tdatabaza*>(w);
         // Tab order: the four edits, "Použiť", "Zrušiť", the check box.
-        QWidget* order[] = {d->Edit1,   d->Edit2,   d->Edit3,    d->Edit4,
-                            d->BitBtn1, d->BitBtn2, d->CheckBox2};
+        QWidget* order[] = {ctl<QLineEdit>(d, "Edit1"),     ctl<QLineEdit>(d, "Edit2"),
+                            ctl<QLineEdit>(d, "Edit3"),     ctl<QLineEdit>(d, "Edit4"),
+                            ctl<QPushButton>(d, "BitBtn1"), ctl<QPushButton>(d, "BitBtn2"),
+                            ctl<QCheckBox>(d, "CheckBox2")};
         for (std::size_t i = 0; i + 1 < std::size(order); ++i)
             EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << i;
-        EXPECT_EQ(d->Edit4->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(ctl<QLineEdit>(d, "Edit4")->echoMode(), QLineEdit::Password);
         // Typed and not stored: gone the next time the dialog is shown.
-        d->Edit2->setText(u"zmena"_s);
-        QTest::keyClick(d->Edit2, Qt::Key_Return); // Enter presses nothing
+        ctl<QLineEdit>(d, "Edit2")->setText(u"zmena"_s);
+        QTest::keyClick(ctl<QLineEdit>(d, "Edit2"), Qt::Key_Return); // Enter presses nothing
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(ui::testing::messages().isEmpty());
         d->hide();
         d->show();
-        EXPECT_EQ(d->Edit2->text(), u"chov"_s);
+        EXPECT_EQ(ctl<QLineEdit>(d, "Edit2")->text(), u"chov"_s);
         // "Použiť" stores all five values and says they count from the next start.
-        d->Edit1->setText(u"db.example.sk:3307"_s);
-        d->Edit3->setText(u"užívateľ"_s);
-        d->Edit4->setText(u"heslo"_s);
-        d->CheckBox2->setChecked(true);
-        d->BitBtn1->click();
+        ctl<QLineEdit>(d, "Edit1")->setText(u"db.example.sk:3307"_s);
+        ctl<QLineEdit>(d, "Edit3")->setText(u"užívateľ"_s);
+        ctl<QLineEdit>(d, "Edit4")->setText(u"heslo"_s);
+        ctl<QCheckBox>(d, "CheckBox2")->setChecked(true);
+        ctl<QPushButton>(d, "BitBtn1")->click();
         EXPECT_FALSE(d->isVisible());
         EXPECT_EQ(ui::testing::messages(),
                   QStringList{u"Pre uplatnenie zmien musíte program znova spustiť."_s});

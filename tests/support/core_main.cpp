@@ -1,3 +1,5 @@
+#include "session/password.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -7,5 +9,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
+    kalvenor::password::useMinimumCostForTests();
     return RUN_ALL_TESTS();
 }

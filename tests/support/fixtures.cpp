@@ -11,7 +11,7 @@ namespace {
 
 int lastId(TestDatabase& db)
 {
-    return db.scalar(u"select last_insert_id()"_s).toInt();
+    return db.scalar(Sql(u"select last_insert_id()")).toInt();
 }
 
 } // namespace

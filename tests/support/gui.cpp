@@ -1,10 +1,9 @@
 #include "support/gui.h"
 
 #include "app/prihlasenie.h"
-#include "app/screens.h"
+#include "app/program.h"
 #include "data/cp1250.h"
 #include "register/main.h"
-#include "session/currentuser.h"
 #include "session/scramble.h"
 #include "session/settings.h"
 #include "ui/ui.h"
@@ -18,9 +17,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 namespace kalvenor::test {
+
+namespace {
+Program* running = nullptr;
+} // namespace
+
+Program* program()
+{
+    return running;
+}
+
+Session& session()
+{
+    if (!running) {
+        std::fprintf(stderr, "no program is running\n");
+        std::abort();
+    }
+    return running->session();
+}
+
+QObject* findNamed(const QObject* parent, const QString& name, const char* type)
+{
+    if (parent) {
+        for (QObject* o : parent->findChildren<QObject*>(name)) {
+            if (o->inherits(type))
+                return o;
+        }
+    }
+    std::fprintf(stderr, "no %s named %s in %s\n", type, qPrintable(name),
+                 parent ? qPrintable(parent->objectName()) : "(null)");
+    std::abort();
+}
 
 ModalScript::ModalScript() : timer_(std::make_unique<QTimer>())
 {
@@ -109,9 +142,8 @@ QWidget* nextTabStop(QWidget* from)
 
 void attemptLogin(QWidget* dialog, const QString& meno, const QString& heslo)
 {
-    auto* d = static_cast<Tprihlasenie*>(dialog);
-    typeAndEnter(d->Edit1, meno);
-    typeAndEnter(d->Edit2, heslo);
+    typeAndEnter(ctl<QLineEdit>(dialog, "Edit1"), meno);
+    typeAndEnter(ctl<QLineEdit>(dialog, "Edit2"), heslo);
 }
 
 void loginAndRun(ModalScript& script, const QString& meno, const QString& heslo,
@@ -119,18 +151,18 @@ void loginAndRun(ModalScript& script, const QString& meno, const QString& heslo,
 {
     script.then([meno, heslo, body](QWidget* w) {
         attemptLogin(w, meno, heslo);
-        ASSERT_TRUE(CurrentUser.loggedIn) << "login failed for " << meno.toStdString();
+        ASSERT_TRUE(session().CurrentUser.loggedIn) << "login failed for " << meno.toStdString();
         auto* poll = new QTimer;
         poll->setInterval(20);
         QObject::connect(poll, &QTimer::timeout, [poll, body] {
-            TMain* main = screens().Main.get();
-            if (!main || !main->listLoaded)
+            TMain* main = program() ? program()->main() : nullptr;
+            if (!main || !main->listLoaded())
                 return;
             poll->stop();
             poll->deleteLater();
             body();
-            if (screens().Main)
-                screens().Main->close();
+            if (program() && program()->main())
+                program()->main()->close();
         });
         poll->start();
     });
@@ -148,9 +180,11 @@ int runProgramFor(ModalScript& script)
         QCoreApplication::exit(99);
     });
     watchdog.start(60000);
-    const int code = runProgram();
+    Program p;
+    running = &p;
+    const int code = p.run();
     (void)script;
-    destroyScreens();
+    running = nullptr;
     return code;
 }
 

@@ -11,7 +11,25 @@
 
 class QTimer;
 
+namespace kalvenor {
+class Program;
+class Session;
+} // namespace kalvenor
+
 namespace kalvenor::test {
+
+// The program the running test started (runProgramFor), or null.
+Program* program();
+Session& session();
+
+// A control of a window by its name; a missing one ends the test run with a
+// message (tests reach controls only through their names).
+QObject* findNamed(const QObject* parent, const QString& name, const char* type);
+template <class T = QWidget> T* ctl(const QObject* parent, const char* name)
+{
+    return static_cast<T*>(
+        findNamed(parent, QString::fromUtf8(name), T::staticMetaObject.className()));
+}
 
 // Acts on modal dialogs as they come up, one step per dialog shown: the
 // program's own modal loops keep running, so a test scripts them ahead.

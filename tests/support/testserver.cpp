@@ -34,11 +34,12 @@ ServerInfo readServer(const QString& dir)
     return s;
 }
 
-void runScript(const QString& script, const QString& dir)
+void runScript(const QString& script, const QString& dir, const QStringList& more = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QString::fromUtf8(KALVENOR_SOURCE_DIR) + u"/scripts/"_s + script, {dir});
+    p.start(QString::fromUtf8(KALVENOR_SOURCE_DIR) + u"/scripts/"_s + script,
+            QStringList{dir} + more);
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         throw std::runtime_error("scripts/" + script.toStdString() + " failed");
 }
@@ -69,7 +70,7 @@ PrivateServer::PrivateServer()
 PrivateServer::~PrivateServer()
 {
     try {
-        stop();
+        kill(); // a throwaway server needs no clean shutdown
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
     }
@@ -87,6 +88,11 @@ void PrivateServer::start()
 void PrivateServer::stop()
 {
     runScript(u"db-stop"_s, info_.dir);
+}
+
+void PrivateServer::kill()
+{
+    runScript(u"db-stop"_s, info_.dir, {u"--kill"_s});
 }
 
 ConnectParams adminParams(const ServerInfo& server)
@@ -133,10 +139,10 @@ ConnectParams TestDatabase::params() const
     return p;
 }
 
-QString TestDatabase::scalar(const QString& sql)
+QString TestDatabase::scalar(const Sql& sql)
 {
     Query q(*admin_);
-    q.add(Sql::trusted(sql));
+    q.add(sql);
     q.open();
     return q.text(0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/sql.h"
 
 #include <QString>
 
@@ -27,6 +28,8 @@ public:
     ~PrivateServer();
     const ServerInfo& info() const { return info_; }
     void stop();
+    // Ends the server at once (SIGKILL), as a crash or power cut would.
+    void kill();
     void start();
 
 private:
@@ -55,7 +58,7 @@ public:
     Connection& admin() { return *admin_; }
 
     // Runs a query on the admin connection and returns the first column of the first row.
-    QString scalar(const QString& sql);
+    QString scalar(const Sql& sql);
 
 private:
     ServerInfo server_;
