@@ -2,10 +2,17 @@
 #include "data/cp1250.h"
 #include "data/dberror.h"
 #include "data/query.h"
+#include "data/transaction.h"
+#include "register/listmodel.h"
 
 #include "support/testserver.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
 
 using namespace kalvenor;
 using namespace kalvenor::test;
@@ -74,14 +81,7 @@ TEST(DataLayer, HostileValuesStoredAndReadBackByteForByte)
 
 TEST(DataLayer, HostileValuesSafeWhateverTheServersGlobalMode)
 {
-    PrivateServer server;
-    {
-        Connection admin;
-        admin.connect(adminParams(server.info()));
-        admin.exec(
-            Sql(u"SET GLOBAL sql_mode='ANSI_QUOTES,NO_BACKSLASH_ESCAPES,ONLY_FULL_GROUP_BY'"));
-    }
-    TestDatabase db(server.info());
+    TestDatabase db(modesServer());
     Connection c;
     c.connect(db.params());
     Query mode(c);
@@ -237,4 +237,79 @@ TEST(Connect, ALostConnectionIsRestoredByTheNextStatement)
     cs.open();
     EXPECT_EQ(cs.text(0), u"cp1250"_s);
     EXPECT_EQ(cs.text(1), u"cp1250"_s);
+}
+
+TEST(Connect, AConnectionIdlePastTheServersTimeoutWorksAtTheNextStatement)
+{
+    TestDatabase db;
+    auto idleConnection = [&](std::chrono::milliseconds checkAfter) {
+        auto c = std::make_unique<Connection>();
+        c->connect(db.params());
+        c->setIdleCheckAfter(checkAfter);
+        c->exec(Sql(u"SET SESSION wait_timeout = 1"));
+        QThread::msleep(2500); // the server closes the idle session meanwhile
+        return c;
+    };
+    // Without the check the first statement finds the connection gone ...
+    auto unchecked = idleConnection(std::chrono::hours(1));
+    EXPECT_THROW(unchecked->exec(Sql(u"do 1")), DbError);
+    // ... with it, the statement runs on a new connection, its session pinned again.
+    auto checked = idleConnection(std::chrono::milliseconds(500));
+    Query q(*checked);
+    q.add(u"select @@session.sql_mode, @@session.tx_isolation, @@wait_timeout > 1");
+    q.open();
+    EXPECT_EQ(q.text(0), QString::fromLatin1(Connection::kSqlMode));
+    EXPECT_EQ(q.text(1), u"READ-COMMITTED"_s);
+    EXPECT_EQ(q.integer(2), 1);
+}
+
+TEST(Connect, ATransactionIsNotContinuedOnANewConnection)
+{
+    TestDatabase db;
+    Connection c;
+    c.connect(db.params());
+    c.setIdleCheckAfter(std::chrono::milliseconds(500));
+    c.exec(Sql(u"SET SESSION wait_timeout = 1"));
+    {
+        Transaction t(c);
+        c.exec(Sql(u"insert into chovatelia(nazov) Values('prvý')"));
+        QThread::msleep(2500);
+        // Its first statement went with the old session: the action fails whole.
+        EXPECT_THROW(c.exec(Sql(u"insert into chovatelia(nazov) Values('druhý')")), DbError);
+    }
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from chovatelia")), u"0"_s);
+    // The next action reconnects.
+    c.exec(Sql(u"insert into chovatelia(nazov) Values('tretí')"));
+    EXPECT_EQ(db.scalar(Sql(u"select group_concat(nazov) from chovatelia")), u"tretí"_s);
+}
+
+TEST(Connect, StatementsCountTheRowsTheyMatched)
+{
+    TestDatabase db;
+    Connection c;
+    c.connect(db.params());
+    c.exec(Sql(u"insert into chovatelia(nazov) Values('a'),('b')"));
+    // Rows that already hold the value count too: a save without changes found its row.
+    EXPECT_EQ(c.exec(Sql(u"update chovatelia set nazov = 'a' where nazov = 'a'")), 1);
+    EXPECT_EQ(c.exec(Sql(u"update chovatelia set adresa = 'x'")), 2);
+    EXPECT_EQ(c.exec(Sql(u"delete from chovatelia where nazov = 'nikto'")), 0);
+}
+
+TEST(ListLoad, PhotoFlagsAreCorrectedAndOnlyWrongOnesWritten)
+{
+    TestDatabase db;
+    // An older register's flag column may hold NULL.
+    db.admin().exec(Sql(u"alter table kalvenor modify fotka int null"));
+    Connection c;
+    c.connect(db.params());
+    c.exec(Sql(u"insert into kalvenor(cislo,foto,fotka) Values('a',NULL,NULL),('b','x',NULL),"
+               u"('c',NULL,1),('d','x',0),('e',NULL,0),('f','x',1)"));
+    listload::refreshPhotoFlags(c);
+    EXPECT_EQ(db.scalar(Sql(u"select group_concat(concat(cislo,fotka) order by cislo) "
+                            u"from kalvenor")),
+              u"a0,b1,c0,d1,e0,f1"_s);
+    // A second load finds every flag right and writes nothing.
+    Query changed(c);
+    changed.add(u"update kalvenor set fotka = 0 where foto is NULL and not (fotka <=> 0)");
+    EXPECT_EQ(changed.exec(), 0);
 }

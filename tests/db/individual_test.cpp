@@ -193,6 +193,35 @@ TEST(IndividualChecks, RunInTheirOrder)
     }
 }
 
+TEST(IndividualChecks, DescriptionMustFitItsColumnAsStored)
+{
+    // The column holds 65,535 bytes of UTF-8: č takes 2 of them, € takes 3.
+    struct Case {
+        QString popis;
+        bool fits;
+    };
+    const Case cases[] = {
+        {QString(65535, u'a'), true},        {QString(65536, u'a'), false},
+        {QString(32767, u'č') + u'a', true}, {QString(32768, u'č'), false},
+        {QString(21845, u'€'), true},        {QString(21845, u'€') + u'a', false},
+    };
+    for (const Case& c : cases) {
+        Individual f;
+        f.cislo = u"7"_s;
+        f.chovatel = 3;
+        f.popis = c.popis;
+        const Verdict v = check(f);
+        EXPECT_EQ(v.next == Next::Save, c.fits) << c.popis.size();
+        EXPECT_EQ(v.messages.size(), c.fits ? 0 : 1);
+    }
+    // The longest description that passes the check is stored whole.
+    Fixture t;
+    Individual f = example();
+    f.popis = QString(32767, u'č') + u'a';
+    ASSERT_EQ(t.insert(f), Saved::Yes);
+    EXPECT_EQ(t.row(t.idOf(u"12"_s))->text(u"popis"), f.popis);
+}
+
 TEST(IndividualLists, OfferActiveParentsBySexBreedersAboveZeroAndEveryColour)
 {
     Fixture t;

@@ -390,14 +390,15 @@ TEST(Jedinec, EnterMovesOnOnlyFromNumberNameBreedAndBreeder)
                     QTest::keyClicks(ctl<QPlainTextEdit>(ed, "popis"), u"b"_s);
                     EXPECT_EQ(QApplication::focusWidget(), ctl<QPlainTextEdit>(ed, "popis"));
                     EXPECT_EQ(textfield::memoText(ctl<QPlainTextEdit>(ed, "popis")), u"a\r\nb"_s);
-                    // Enter on a check box or a button saves nothing.
-                    for (QWidget* w : {static_cast<QWidget*>(ctl<QCheckBox>(ed, "CheckBox1")),
-                                       static_cast<QWidget*>(ctl<QPushButton>(ed, "BitBtn1"))}) {
-                        w->setFocus();
-                        QTest::keyClick(w, Qt::Key_Return);
-                        EXPECT_EQ(QApplication::focusWidget(), w);
-                    }
+                    // Enter on a check box does nothing; on a focused button it presses
+                    // the button, as Space does ("Použiť" then runs its checks).
+                    ctl<QCheckBox>(ed, "CheckBox1")->setFocus();
+                    QTest::keyClick(ctl<QCheckBox>(ed, "CheckBox1"), Qt::Key_Return);
                     EXPECT_TRUE(ui::testing::messages().isEmpty());
+                    ctl<QLineEdit>(ed, "cislo")->clear();
+                    ctl<QPushButton>(ed, "BitBtn1")->setFocus();
+                    QTest::keyClick(ctl<QPushButton>(ed, "BitBtn1"), Qt::Key_Return);
+                    EXPECT_EQ(ui::testing::messages(), QStringList{u"Číslo musí byť zadané !!!"_s});
                     EXPECT_TRUE(ui::testing::questions().isEmpty());
                     EXPECT_TRUE(ed->isVisible());
                     // Escape anywhere is "Zrušiť".

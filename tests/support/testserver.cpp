@@ -59,6 +59,15 @@ ServerInfo sharedServer()
     return readServer(dir);
 }
 
+ServerInfo modesServer()
+{
+    const QString dir = qEnvironmentVariable("KALVENOR_TEST_MODES_DB_DIR");
+    if (dir.isEmpty())
+        throw std::runtime_error(
+            "KALVENOR_TEST_MODES_DB_DIR is not set (run the tests through ctest)");
+    return readServer(dir);
+}
+
 PrivateServer::PrivateServer()
 {
     static std::atomic<int> counter{0};

@@ -20,6 +20,9 @@ struct ServerInfo {
 
 // The server the test run's fixture started.
 ServerInfo sharedServer();
+// The run's second server, whose global sql_mode has ANSI_QUOTES,
+// NO_BACKSLASH_ESCAPES, ONLY_FULL_GROUP_BY and EMPTY_STRING_IS_NULL.
+ServerInfo modesServer();
 
 // A server of the test's own, for tests that change global settings or stop it.
 class PrivateServer {

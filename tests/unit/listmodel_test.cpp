@@ -121,3 +121,30 @@ TEST(ListModel, SortedColumnDrawsNavyOthersBlack)
     EXPECT_EQ(m->data(m->index(0, 1), IndividualListModel::IdRole).toInt(), 1);
     EXPECT_EQ(m->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), u"Chovateľ"_s);
 }
+
+TEST(ListColumns, WidthFitsTheWidestTextNotTheLongest)
+{
+    // The widest text of a column can be short: capitals, W, Š beside narrow letters.
+    const QFont font(u"DejaVu Sans"_s, 10);
+    const QFontMetrics fm(font);
+    const QStringList columns[] = {
+        {u"iiiiiii"_s, u"WWWW"_s, u"ll"_s},
+        {u"ŠŠŠŠ"_s, u"ilililil"_s},
+        {u"1"_s, u"1111111111"_s, u"MMMMM"_s},
+    };
+    for (const QStringList& texts : columns) {
+        std::vector<ListRow> rows;
+        for (const QString& t : texts) {
+            ListRow r;
+            r.cells[2] = t; // breeds: strings shared between rows in a real load
+            rows.push_back(r);
+            rows.push_back(r);
+        }
+        IndividualListModel m;
+        m.setRows(std::move(rows));
+        int widest = 0;
+        for (const QString& t : texts)
+            widest = std::max(widest, fm.horizontalAdvance(t));
+        EXPECT_EQ(m.widestText(3, fm), widest) << texts.join(u' ').toStdString();
+    }
+}

@@ -3,8 +3,11 @@
 
 #include "support/testserver.h"
 
+#include "data/cp1250.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -67,4 +70,25 @@ TEST_F(SettingsTest, CpThatIsNotAnIntegerReadsAsMissing)
     const StoredSettings r = settings::read();
     EXPECT_EQ(r.server, u"x"_s);
     EXPECT_FALSE(r.cp.has_value());
+}
+
+TEST_F(SettingsTest, ScrambledTextOfTheOlderProgramReadsAsCodePageBytes)
+{
+    // The older program stored the scrambled bytes as registry strings through
+    // the code page 1250 API; they come back as the characters of those bytes.
+    settings::read();
+    QSettings raw(settings::location(), QSettings::IniFormat);
+    raw.setValue(u"meno"_s, u"\u0158\u0160a\u0081\u00A0"_s); // bytes D8 8A 61 81 A0
+    const QByteArray heslo = scramble::encrypt("tajn\xE9", scramble::kPasswordKey);
+    QString asText;
+    for (char b : heslo) {
+        const QString c = cp1250::decode(QByteArrayView(&b, 1));
+        asText += c == u"\uFFFD"_s ? QString(QChar(char16_t(uchar(b)))) : c;
+    }
+    raw.setValue(u"heslo"_s, asText);
+    raw.sync();
+    const StoredSettings r = settings::read();
+    EXPECT_EQ(r.meno, QByteArray("\xD8\x8A\x61\x81\xA0"));
+    EXPECT_EQ(r.heslo, heslo);
+    EXPECT_EQ(scramble::decrypt(r.heslo, scramble::kPasswordKey), QByteArray("tajn\xE9"));
 }
