@@ -58,14 +58,16 @@ void THladaj_listview::hladaj(QTableView* list, int column)
         return;
     setWindowTitle(list->model() ? list->model()->headerData(column, Qt::Horizontal).toString()
                                  : QString());
+    // Shown before it is placed: only a shown window knows its outer height.
+    // Nothing is drawn in between.
+    if (!isVisible())
+        show();
     // From the outer edges of the list's window, by the list's own offset in
     // its container (not in the window: title bar and menu do not count).
     const QRect outer = list->window()->frameGeometry();
     const QPoint offset = list->pos();
     move(outer.left() + offset.x() + 10,
          outer.top() + offset.y() + list->height() + frameGeometry().height() - 10);
-    if (!isVisible())
-        show();
     raise();
     activateWindow();
     Edit1->setFocus();

@@ -1,6 +1,7 @@
 #include "ui/widgets.h"
 
 #include "resources/icons.h"
+#include "ui/accessibility.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -89,9 +90,13 @@ void whiteBackground(QWidget* window)
 
 void buttonKeys(QWidget* window)
 {
-    auto* filter = window->findChild<EnterClicks*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!filter)
+    // One filter per window, found again by its name when buttons were added.
+    const QString name = u"kalvenorEnterClicks"_s;
+    QObject* filter = window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+    if (!filter) {
         filter = new EnterClicks(window);
+        filter->setObjectName(name);
+    }
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -140,6 +145,9 @@ QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption
 void labelFor(QLabel* label, QWidget* field)
 {
     label->setBuddy(field);
+    // Before the name: setting it creates and caches the field's accessible interface.
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        nameByLabel(combo);
     field->setAccessibleName(withoutMnemonic(label->text()));
 }
 

@@ -1,0 +1,170 @@
+// How the windows behave when the database lets them down: rows changed at
+// another workstation, statements that fail, loads that fail.
+#include "app/program.h"
+#include "register/jedinec.h"
+#include "register/listmodel.h"
+#include "register/main.h"
+#include "session/session.h"
+#include "ui/ui.h"
+
+#include "support/fixtures.h"
+#include "support/gui.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kalvenor;
+using namespace kalvenor::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TMain& mainWindow()
+{
+    return *program()->main();
+}
+
+QStringList numbers()
+{
+    const auto* m = static_cast<const IndividualListModel*>(
+        ctl<QTableView>(&mainWindow(), "ListView1")->model());
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->cell(r, 1);
+    return out;
+}
+
+void selectNumber(const QString& cislo)
+{
+    QTableView* v = ctl<QTableView>(&mainWindow(), "ListView1");
+    const int row = int(numbers().indexOf(cislo));
+    ASSERT_GE(row, 0) << cislo.toStdString();
+    v->selectionModel()->setCurrentIndex(
+        v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString auditTexts(TestDatabase& db)
+{
+    return db.scalar(Sql(u"select ifnull(group_concat(akcia order by id_log separator '|'),'') "
+                         u"from log where akcia not like 'Prihl%'"));
+}
+
+} // namespace
+
+TEST(DeletedElsewhere, OpeningOrDeletingARowThatIsGoneSaysSoAndReloads)
+{
+    TestDatabase db;
+    addIndividual(db, {u"1"_s, u"a"_s});
+    addIndividual(db, {u"2"_s, u"b"_s});
+    addIndividual(db, {u"3"_s, u"c"_s});
+    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
+    useSettings(db);
+    ModalScript script;
+    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+        ASSERT_EQ(numbers(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+        // "Upraviť" on a row another workstation deleted: no empty form opens.
+        selectNumber(u"1"_s);
+        db.admin().exec(Sql(u"delete from kalvenor where cislo = '1'"));
+        ctl<QPushButton>(&mainWindow(), "Button2")->click();
+        EXPECT_FALSE(program()->jedinec()->isVisible());
+        ASSERT_EQ(ui::testing::messages().size(), 1);
+        EXPECT_TRUE(ui::testing::messages()[0].startsWith(u"Jedinec 1 už v databáze neexistuje"_s));
+        EXPECT_EQ(numbers(), (QStringList{u"2"_s, u"3"_s}));
+
+        // "Zmazať" on such a row deletes nothing and records nothing.
+        ui::testing::messages().clear();
+        selectNumber(u"2"_s);
+        db.admin().exec(Sql(u"delete from kalvenor where cislo = '2'"));
+        ui::testing::answer(true);
+        ctl<QPushButton>(&mainWindow(), "Button4")->click();
+        EXPECT_EQ(ui::testing::messages().size(), 1);
+        EXPECT_EQ(numbers(), QStringList{u"3"_s});
+
+        // Deleted while the editor is open: "Použiť" writes nothing, says so, reloads.
+        ui::testing::messages().clear();
+        selectNumber(u"3"_s);
+        QTimer::singleShot(0, [&] {
+            Tjedinec* ed = program()->jedinec();
+            db.admin().exec(Sql(u"delete from kalvenor where cislo = '3'"));
+            ctl<QLineEdit>(ed, "meno")->setText(u"nové"_s);
+            ctl<QComboBox>(ed, "chovatel")->setCurrentIndex(-1);
+            ui::testing::answer(true); // go on without a breeder
+            ctl<QPushButton>(ed, "BitBtn1")->click();
+            if (ed->isVisible())
+                ed->reject();
+        });
+        ctl<QPushButton>(&mainWindow(), "Button2")->click();
+        EXPECT_EQ(ui::testing::messages().size(), 1);
+        EXPECT_TRUE(numbers().isEmpty());
+    });
+    runProgramFor(script);
+    EXPECT_EQ(auditTexts(db), QString());
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from kalvenor")), u"0"_s);
+}
+
+TEST(FailedLoad, AnEditorWhoseListsCannotBeLoadedDoesNotOpen)
+{
+    TestDatabase db;
+    addIndividual(db, {u"1"_s, u"a"_s});
+    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
+    useSettings(db);
+    ModalScript script;
+    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+        db.admin().exec(Sql(u"RENAME TABLE chovatelia TO chovatelia_away"));
+        ctl<QPushButton>(&mainWindow(), "Button1")->click();
+        EXPECT_FALSE(program()->jedinec()->isVisible());
+        ASSERT_EQ(ui::testing::messages().size(), 1);
+        EXPECT_TRUE(ui::testing::messages()[0].startsWith(u"Databáza nemá tabuľku"_s))
+            << ui::testing::messages()[0].toStdString();
+        db.admin().exec(Sql(u"RENAME TABLE chovatelia_away TO chovatelia"));
+        EXPECT_EQ(numbers(), QStringList{u"1"_s}); // no reload, nothing lost
+    });
+    runProgramFor(script);
+}
+
+TEST(FailedLoad, AReloadThatFailsKeepsTheRowsAndTheirFilters)
+{
+    TestDatabase db;
+    const int alfa = addBreeder(db, u"Alfa"_s);
+    addIndividual(db, {u"A1"_s, u"a"_s, alfa, 1});
+    addIndividual(db, {u"A2"_s, u"b"_s, alfa, 0});
+    addIndividual(db, {u"N1"_s, u"c"_s, -1, 1});
+    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
+    useSettings(db);
+    ModalScript script;
+    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+        TMain& m = mainWindow();
+        ASSERT_EQ(numbers(), (QStringList{u"A1"_s, u"N1"_s}));
+        db.admin().exec(Sql(u"RENAME TABLE kalvenor TO kalvenor_away"));
+
+        QTest::mouseClick(ctl<QRadioButton>(&m, "RadioButton3"), Qt::LeftButton);
+        EXPECT_EQ(ui::testing::messages().size(), 1);
+        EXPECT_EQ(numbers(), (QStringList{u"A1"_s, u"N1"_s}));
+        EXPECT_TRUE(ctl<QRadioButton>(&m, "RadioButton1")->isChecked());
+        EXPECT_FALSE(ctl<QRadioButton>(&m, "RadioButton3")->isChecked());
+
+        QComboBox* c = ctl<QComboBox>(&m, "chovatel");
+        const QString before = c->currentText();
+        const int alfaEntry = c->findText(u"Alfa, Nitra"_s);
+        c->setCurrentIndex(alfaEntry);
+        Q_EMIT c->activated(alfaEntry);
+        EXPECT_EQ(ui::testing::messages().size(), 2);
+        EXPECT_EQ(c->currentText(), before);
+        EXPECT_EQ(numbers(), (QStringList{u"A1"_s, u"N1"_s}));
+
+        // Once the server answers again, the filters work from where they stood.
+        db.admin().exec(Sql(u"RENAME TABLE kalvenor_away TO kalvenor"));
+        QTest::mouseClick(ctl<QRadioButton>(&m, "RadioButton3"), Qt::LeftButton);
+        EXPECT_EQ(numbers(), (QStringList{u"A1"_s, u"A2"_s, u"N1"_s}));
+    });
+    runProgramFor(script);
+}
