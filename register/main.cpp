@@ -131,6 +131,7 @@ TMain::TMain(Session& session, Links links)
     Gauge1->setObjectName(u"Gauge1"_s);
     Gauge1->setTextVisible(false);
     Gauge1->setMaximumHeight(12);
+    ui::nameForAccessibility(Gauge1);
     Gauge1->hide();
     Label1 = ui::label(central, u"Label1"_s, u"&Chovateľ"_s);
     chovatel = new QComboBox(central);

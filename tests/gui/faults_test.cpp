@@ -28,25 +28,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TMain& mainWindow()
-{
-    return *program()->main();
-}
-
-QStringList numbers()
-{
-    const auto* m = static_cast<const IndividualListModel*>(
-        ctl<QTableView>(&mainWindow(), "ListView1")->model());
-    QStringList out;
-    for (int r = 0; r < m->rowCount(); ++r)
-        out << m->cell(r, 1);
-    return out;
-}
-
 void selectNumber(const QString& cislo)
 {
     QTableView* v = ctl<QTableView>(&mainWindow(), "ListView1");
-    const int row = int(numbers().indexOf(cislo));
+    const int row = int(listNumbers().indexOf(cislo));
     ASSERT_GE(row, 0) << cislo.toStdString();
     v->selectionModel()->setCurrentIndex(
         v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -70,7 +55,7 @@ TEST(DeletedElsewhere, OpeningOrDeletingARowThatIsGoneSaysSoAndReloads)
     useSettings(db);
     ModalScript script;
     loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
-        ASSERT_EQ(numbers(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+        ASSERT_EQ(listNumbers(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
         // "Upraviť" on a row another workstation deleted: no empty form opens.
         selectNumber(u"1"_s);
         db.admin().exec(Sql(u"delete from kalvenor where cislo = '1'"));
@@ -78,7 +63,7 @@ TEST(DeletedElsewhere, OpeningOrDeletingARowThatIsGoneSaysSoAndReloads)
         EXPECT_FALSE(program()->jedinec()->isVisible());
         ASSERT_EQ(ui::testing::messages().size(), 1);
         EXPECT_TRUE(ui::testing::messages()[0].startsWith(u"Jedinec 1 už v databáze neexistuje"_s));
-        EXPECT_EQ(numbers(), (QStringList{u"2"_s, u"3"_s}));
+        EXPECT_EQ(listNumbers(), (QStringList{u"2"_s, u"3"_s}));
 
         // "Zmazať" on such a row deletes nothing and records nothing.
         ui::testing::messages().clear();
@@ -87,7 +72,7 @@ TEST(DeletedElsewhere, OpeningOrDeletingARowThatIsGoneSaysSoAndReloads)
         ui::testing::answer(true);
         ctl<QPushButton>(&mainWindow(), "Button4")->click();
         EXPECT_EQ(ui::testing::messages().size(), 1);
-        EXPECT_EQ(numbers(), QStringList{u"3"_s});
+        EXPECT_EQ(listNumbers(), QStringList{u"3"_s});
 
         // Deleted while the editor is open: "Použiť" writes nothing, says so, reloads.
         ui::testing::messages().clear();
@@ -104,7 +89,7 @@ TEST(DeletedElsewhere, OpeningOrDeletingARowThatIsGoneSaysSoAndReloads)
         });
         ctl<QPushButton>(&mainWindow(), "Button2")->click();
         EXPECT_EQ(ui::testing::messages().size(), 1);
-        EXPECT_TRUE(numbers().isEmpty());
+        EXPECT_TRUE(listNumbers().isEmpty());
     });
     runProgramFor(script);
     EXPECT_EQ(auditTexts(db), QString());
@@ -126,7 +111,7 @@ TEST(FailedLoad, AnEditorWhoseListsCannotBeLoadedDoesNotOpen)
         EXPECT_TRUE(ui::testing::messages()[0].startsWith(u"Databáza nemá tabuľku"_s))
             << ui::testing::messages()[0].toStdString();
         db.admin().exec(Sql(u"RENAME TABLE chovatelia_away TO chovatelia"));
-        EXPECT_EQ(numbers(), QStringList{u"1"_s}); // no reload, nothing lost
+        EXPECT_EQ(listNumbers(), QStringList{u"1"_s}); // no reload, nothing lost
     });
     runProgramFor(script);
 }
@@ -143,12 +128,12 @@ TEST(FailedLoad, AReloadThatFailsKeepsTheRowsAndTheirFilters)
     ModalScript script;
     loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
         TMain& m = mainWindow();
-        ASSERT_EQ(numbers(), (QStringList{u"A1"_s, u"N1"_s}));
+        ASSERT_EQ(listNumbers(), (QStringList{u"A1"_s, u"N1"_s}));
         db.admin().exec(Sql(u"RENAME TABLE kalvenor TO kalvenor_away"));
 
         QTest::mouseClick(ctl<QRadioButton>(&m, "RadioButton3"), Qt::LeftButton);
         EXPECT_EQ(ui::testing::messages().size(), 1);
-        EXPECT_EQ(numbers(), (QStringList{u"A1"_s, u"N1"_s}));
+        EXPECT_EQ(listNumbers(), (QStringList{u"A1"_s, u"N1"_s}));
         EXPECT_TRUE(ctl<QRadioButton>(&m, "RadioButton1")->isChecked());
         EXPECT_FALSE(ctl<QRadioButton>(&m, "RadioButton3")->isChecked());
 
@@ -159,12 +144,12 @@ TEST(FailedLoad, AReloadThatFailsKeepsTheRowsAndTheirFilters)
         Q_EMIT c->activated(alfaEntry);
         EXPECT_EQ(ui::testing::messages().size(), 2);
         EXPECT_EQ(c->currentText(), before);
-        EXPECT_EQ(numbers(), (QStringList{u"A1"_s, u"N1"_s}));
+        EXPECT_EQ(listNumbers(), (QStringList{u"A1"_s, u"N1"_s}));
 
         // Once the server answers again, the filters work from where they stood.
         db.admin().exec(Sql(u"RENAME TABLE kalvenor_away TO kalvenor"));
         QTest::mouseClick(ctl<QRadioButton>(&m, "RadioButton3"), Qt::LeftButton);
-        EXPECT_EQ(numbers(), (QStringList{u"A1"_s, u"A2"_s, u"N1"_s}));
+        EXPECT_EQ(listNumbers(), (QStringList{u"A1"_s, u"A2"_s, u"N1"_s}));
     });
     runProgramFor(script);
 }

@@ -29,11 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TMain& mainWindow()
-{
-    return *program()->main();
-}
-
 QString accessibleName(QWidget* w)
 {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);

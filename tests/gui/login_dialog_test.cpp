@@ -55,9 +55,6 @@ TEST(LoginDialog, ThreeFailuresCloseItAndTheProgramEnds)
     ModalScript script;
     script.then([&](QWidget* w) {
         auto* d = static_cast<Tprihlasenie*>(w);
-        EXPECT_EQ(ctl<QLineEdit>(d, "Edit1")->maxLength(), 20);
-        EXPECT_EQ(ctl<QLineEdit>(d, "Edit2")->maxLength(), 20);
-        EXPECT_EQ(ctl<QLineEdit>(d, "Edit2")->echoMode(), QLineEdit::Password);
         EXPECT_EQ(nextTabStop(ctl<QLineEdit>(d, "Edit1")), ctl<QLineEdit>(d, "Edit2"));
         EXPECT_EQ(nextTabStop(ctl<QLineEdit>(d, "Edit2")), ctl<QPushButton>(d, "Button1"));
         // Enter in the name field only moves on.

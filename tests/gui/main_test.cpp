@@ -25,29 +25,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TMain& mainWindow()
-{
-    return *program()->main();
-}
-
-const IndividualListModel* model()
-{
-    return static_cast<const IndividualListModel*>(
-        ctl<QTableView>(&mainWindow(), "ListView1")->model());
-}
-
-QStringList numbers()
-{
-    QStringList out;
-    const auto* m = model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        out << m->cell(r, 1);
-    return out;
-}
-
 QSet<QString> numberSet()
 {
-    const QStringList n = numbers();
+    const QStringList n = listNumbers();
     return QSet<QString>(n.begin(), n.end());
 }
 
@@ -61,8 +41,9 @@ void clickHeader(int column)
 void selectRow(int row)
 {
     QTableView* v = ctl<QTableView>(&mainWindow(), "ListView1");
-    v->selectionModel()->setCurrentIndex(
-        v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    v->selectionModel()->setCurrentIndex(v->model()->index(row, 1),
+                                         QItemSelectionModel::ClearAndSelect |
+                                             QItemSelectionModel::Rows);
 }
 
 void chooseBreeder(const QString& caption)
@@ -76,7 +57,7 @@ void chooseBreeder(const QString& caption)
 
 QColor colourOf(int row, int column)
 {
-    return model()->data(model()->index(row, column), Qt::ForegroundRole).value<QColor>();
+    return listModel()->data(listModel()->index(row, column), Qt::ForegroundRole).value<QColor>();
 }
 
 // Two breeders with active and inactive animals, animals without a breeder,
@@ -126,7 +107,7 @@ TEST(MainList, FilterMatrix)
         EXPECT_TRUE(ctl<QComboBox>(&m, "chovatel")->currentText().isEmpty());
         EXPECT_EQ(ctl<QComboBox>(&m, "chovatel")->count(), 4);
         EXPECT_EQ(numberSet(), (QSet<QString>{u"A1"_s, u"B1"_s, u"N1"_s, u"X1"_s}));
-        EXPECT_EQ(numbers(), (QStringList{u"A1"_s, u"B1"_s, u"N1"_s, u"X1"_s})); // by number
+        EXPECT_EQ(listNumbers(), (QStringList{u"A1"_s, u"B1"_s, u"N1"_s, u"X1"_s})); // by number
         for (const Case& c : cases) {
             chooseBreeder(c.breeder);
             QRadioButton* r = c.radio == 1   ? ctl<QRadioButton>(&m, "RadioButton1")
@@ -154,7 +135,7 @@ TEST(MainList, UsersWithoutBreederStartOnTheirEntry)
     loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
         EXPECT_EQ(ctl<QComboBox>(&mainWindow(), "chovatel")->currentText(),
                   u"*** Neudaný chovateľ"_s);
-        EXPECT_EQ(numbers(), QStringList{u"N1"_s});
+        EXPECT_EQ(listNumbers(), QStringList{u"N1"_s});
         EXPECT_EQ(ctl<QPushButton>(&mainWindow(), "BitBtn4")->text(), u"Hľadaj - Číslo"_s);
     });
     runProgramFor(script);
@@ -173,20 +154,20 @@ TEST(MainList, SortingByHeadingClicks)
     loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
         TMain& m = mainWindow();
         chooseBreeder(u"*** Bez rozdielu"_s);
-        EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s})); // server order
+        EXPECT_EQ(listNumbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s})); // server order
         clickHeader(1);
-        EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
+        EXPECT_EQ(listNumbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
         EXPECT_EQ(colourOf(0, 1), QColor(0, 0, 128));
         EXPECT_EQ(colourOf(0, 2), QColor(Qt::black));
         clickHeader(1);
-        EXPECT_EQ(numbers(), (QStringList{u"9"_s, u"2"_s, u"10"_s, u"1"_s}));
+        EXPECT_EQ(listNumbers(), (QStringList{u"9"_s, u"2"_s, u"10"_s, u"1"_s}));
         // "Meno" twice, then "Číslo": each column keeps its own direction.
         clickHeader(2);
         // alfa, Alfa, Beta, Čert: small before capital, Č after C.
-        EXPECT_EQ(numbers(), (QStringList{u"2"_s, u"10"_s, u"9"_s, u"1"_s}));
+        EXPECT_EQ(listNumbers(), (QStringList{u"2"_s, u"10"_s, u"9"_s, u"1"_s}));
         clickHeader(2);
         clickHeader(1);
-        EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
+        EXPECT_EQ(listNumbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
         EXPECT_EQ(m.searchColumn(), 1);
         EXPECT_EQ(ctl<QPushButton>(&m, "BitBtn4")->text(), u"Hľadaj - Číslo"_s);
         clickHeader(2);
@@ -196,7 +177,7 @@ TEST(MainList, SortingByHeadingClicks)
         QTest::mouseClick(ctl<QRadioButton>(&m, "RadioButton1"), Qt::LeftButton);
         EXPECT_EQ(m.sortColumn(), 0);
         EXPECT_EQ(colourOf(0, 2), QColor(Qt::black));
-        EXPECT_EQ(numbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
+        EXPECT_EQ(listNumbers(), (QStringList{u"1"_s, u"10"_s, u"2"_s, u"9"_s}));
         clickHeader(0);
         EXPECT_EQ(ctl<QPushButton>(&m, "BitBtn4")->text(), u"Hľadaj - "_s);
     });
@@ -233,7 +214,7 @@ TEST(MainList, CommandsFollowRightsAndSelection)
             if (!c.data) {
                 // Neither a double click nor Enter opens the editor.
                 const QRect cell =
-                    ctl<QTableView>(&m, "ListView1")->visualRect(model()->index(0, 1));
+                    ctl<QTableView>(&m, "ListView1")->visualRect(listModel()->index(0, 1));
                 QTest::mouseDClick(ctl<QTableView>(&m, "ListView1")->viewport(), Qt::LeftButton, {},
                                    cell.center());
                 QTest::keyClick(ctl<QTableView>(&m, "ListView1"), Qt::Key_Return);
@@ -272,7 +253,7 @@ TEST(MainList, DeleteAsksAndAudits)
         EXPECT_EQ(db.scalar(Sql(u"select group_concat(cislo) from kalvenor")), u"SK-8"_s);
         EXPECT_EQ(db.scalar(Sql(u"select akcia from log where akcia like 'Vymazanie%'")),
                   u"Vymazanie jedinca SK-7"_s);
-        EXPECT_EQ(numbers(), QStringList{u"SK-8"_s});
+        EXPECT_EQ(listNumbers(), QStringList{u"SK-8"_s});
         EXPECT_FALSE(m.selectedId().has_value());
     });
     runProgramFor(script);
@@ -293,7 +274,6 @@ TEST(MainList, QuickSearchPopup)
         ctl<QPushButton>(&m, "BitBtn4")->click();
         EXPECT_TRUE(h->isVisible());
         EXPECT_EQ(h->windowTitle(), u"Číslo"_s);
-        EXPECT_EQ(ctl<QLineEdit>(h, "Edit1")->maxLength(), 20);
         struct Step {
             QString typed;
             QString selected;

@@ -26,7 +26,6 @@ namespace {
 void expectLogin(QWidget* w)
 {
     EXPECT_EQ(w->objectName(), u"prihlasenie"_s);
-    EXPECT_EQ(w->windowTitle(), u"Prihlásenie"_s);
 }
 
 } // namespace
@@ -109,7 +108,6 @@ TEST(DatabaseDialog, StoresOnUseReReadsOnShowAndIgnoresEnter)
                             ctl<QCheckBox>(d, "CheckBox2")};
         for (std::size_t i = 0; i + 1 < std::size(order); ++i)
             EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << i;
-        EXPECT_EQ(ctl<QLineEdit>(d, "Edit4")->echoMode(), QLineEdit::Password);
         // Typed and not stored: gone the next time the dialog is shown.
         ctl<QLineEdit>(d, "Edit2")->setText(u"zmena"_s);
         QTest::keyClick(ctl<QLineEdit>(d, "Edit2"), Qt::Key_Return); // Enter presses nothing

@@ -3,6 +3,7 @@
 #include "app/prihlasenie.h"
 #include "app/program.h"
 #include "data/cp1250.h"
+#include "register/listmodel.h"
 #include "register/main.h"
 #include "session/scramble.h"
 #include "session/settings.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +42,30 @@ Session& session()
         std::abort();
     }
     return running->session();
+}
+
+TMain& mainWindow()
+{
+    if (!running || !running->main()) {
+        std::fprintf(stderr, "no main window\n");
+        std::abort();
+    }
+    return *running->main();
+}
+
+const IndividualListModel* listModel()
+{
+    return static_cast<const IndividualListModel*>(
+        ctl<QTableView>(&mainWindow(), "ListView1")->model());
+}
+
+QStringList listNumbers()
+{
+    QStringList out;
+    const IndividualListModel* m = listModel();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->cell(r, 1);
+    return out;
 }
 
 QObject* findNamed(const QObject* parent, const QString& name, const char* type)

@@ -12,8 +12,10 @@
 class QTimer;
 
 namespace kalvenor {
+class IndividualListModel;
 class Program;
 class Session;
+class TMain;
 } // namespace kalvenor
 
 namespace kalvenor::test {
@@ -21,6 +23,11 @@ namespace kalvenor::test {
 // The program the running test started (runProgramFor), or null.
 Program* program();
 Session& session();
+// The running program's main window and its list: the model and the numbers
+// of its rows in the order shown.
+TMain& mainWindow();
+const IndividualListModel* listModel();
+QStringList listNumbers();
 
 // A control of a window by its name; a missing one ends the test run with a
 // message (tests reach controls only through their names).

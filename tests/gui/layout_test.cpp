@@ -1,0 +1,155 @@
+// Each window's controls right after opening, compared with tests/golden/*.txt.
+// A change of a caption, limit or state shows as a diff of the golden file.
+
+#include "app/program.h"
+#include "data/query.h"
+#include "picture/jpeg.h"
+#include "register/hladajlistview.h"
+#include "register/jedinec.h"
+#include "register/main.h"
+#include "session/session.h"
+#include "ui/ui.h"
+
+#include "support/fixtures.h"
+#include "support/gui.h"
+#include "support/widgettree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kalvenor;
+using namespace kalvenor::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void exec(TestDatabase& db, const Sql& sql)
+{
+    Query q(db.admin());
+    q.add(sql);
+    q.exec();
+}
+
+// Fixed data only, so the dumps hold no names or numbers that change between runs.
+void smallRegister(TestDatabase& db)
+{
+    exec(db, Sql(u"insert into chovatelia(id_chovatel,nazov,adresa) Values"
+                 u"(3,'Ján Ďurčo','Nitra'),(5,'Mária Šťastná','Hlavná 5, Žilina')"));
+    exec(db, Sql(u"insert into kalvenor(cislo,meno,rasa,farba,otec,matka,popis,pohlavie,akt,zivy,"
+                 u"web,id_chovatel) Values"
+                 u"('M1','Arno','Merino','hnedá',NULL,NULL,NULL,0,1,1,1,3),"
+                 u"('F1','Bela','Merino','biela',NULL,NULL,NULL,1,1,1,1,3),"
+                 u"('C1','Cyril','Merino','plavá','M1','F1','prvý\r\ndruhý',1,1,0,1,5),"
+                 u"('I1','Eso',NULL,'čierna',NULL,NULL,NULL,0,0,1,0,3)"));
+    Query q(db.admin());
+    q.add(Sql(u"select id_jedinec,foto from kalvenor where cislo = 'C1'"));
+    q.open();
+    QImage img(320, 240, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    q.setBlob(u"foto", jpeg::encode(img));
+    q.post();
+    addUser(db, {.meno = u"janko"_s,
+                 .breeder = -2,
+                 .sprava = true,
+                 .data = true,
+                 .tlac = true,
+                 .nazov = u"Janko Hraško"_s});
+    useSettings(db);
+}
+
+// Opens the editor from the main window ("Nový", or "Upraviť" on the row of
+// that number), dumps it once it is up and closes it.
+void dumpEditor(const QString& row, const QString& golden)
+{
+    TMain* m = &mainWindow();
+    if (!row.isEmpty()) {
+        QTableView* list = ctl<QTableView>(m, "ListView1");
+        const QModelIndexList hits = list->model()->match(
+            list->model()->index(0, 1), Qt::DisplayRole, row, 1, Qt::MatchExactly);
+        ASSERT_FALSE(hits.isEmpty()) << row.toStdString();
+        list->selectRow(hits.first().row());
+    }
+    Tjedinec* ed = program()->jedinec();
+    bool dumped = false;
+    QTimer::singleShot(0, ed, [&] {
+        dumped = ed->isVisible();
+        expectTree(ed, golden);
+        ed->reject();
+    });
+    ctl<QPushButton>(m, row.isEmpty() ? "Button1" : "Button2")->click();
+    EXPECT_TRUE(dumped) << golden.toStdString();
+}
+
+} // namespace
+
+TEST(Layout, LoginAndDatabaseDialogs)
+{
+    useSettings(u"127.0.0.1:1"_s, u"kalvenor"_s, u"nikto"_s, u"x"_s);
+    ModalScript script;
+    script
+        .then([](QWidget* w) {
+            expectTree(w, u"prihlasenie"_s);
+            w->close();
+        })
+        .then([](QWidget* w) {
+            expectTree(w, u"databaza"_s);
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+    runProgramFor(script);
+    EXPECT_EQ(script.seen(), (QStringList{u"prihlasenie"_s, u"databaza"_s}));
+}
+
+TEST(Layout, MainWindowAfterLogin)
+{
+    TestDatabase db;
+    smallRegister(db);
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        ran = true;
+        expectTree(&mainWindow(), u"main"_s);
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
+}
+
+TEST(Layout, IndividualEditorNewAndChange)
+{
+    TestDatabase db;
+    smallRegister(db);
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        ran = true;
+        dumpEditor({}, u"jedinec-new"_s);
+        dumpEditor(u"C1"_s, u"jedinec-change"_s);
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
+}
+
+TEST(Layout, QuickSearchPopup)
+{
+    TestDatabase db;
+    smallRegister(db);
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        ran = true;
+        ctl<QPushButton>(&mainWindow(), "BitBtn4")->click();
+        THladaj_listview* h = program()->hladajListview();
+        ASSERT_TRUE(h->isVisible());
+        expectTree(h, u"hladaj"_s);
+        QTest::keyClick(ctl<QLineEdit>(h, "Edit1"), Qt::Key_Escape);
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
+}
