@@ -41,9 +41,8 @@ void clickHeader(int column)
 void selectRow(int row)
 {
     QTableView* v = ctl<QTableView>(&mainWindow(), "ListView1");
-    v->selectionModel()->setCurrentIndex(v->model()->index(row, 1),
-                                         QItemSelectionModel::ClearAndSelect |
-                                             QItemSelectionModel::Rows);
+    v->selectionModel()->setCurrentIndex(
+        v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void chooseBreeder(const QString& caption)
