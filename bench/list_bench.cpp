@@ -1,5 +1,7 @@
-// The register list on 100,000 individuals: load, sort and quick search,
-// against the same statements run through the client library alone.
+// The register list: load, sort and quick search on a register of N
+// individuals (the first argument, 100,000 by default), against the bare list
+// statement and against the load's statements run through the client library
+// alone, all on the program's own connection.
 #include "data/connection.h"
 #include "data/query.h"
 #include "register/listmodel.h"
@@ -18,7 +20,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 using namespace kalvenor;
@@ -28,99 +34,182 @@ namespace {
 
 constexpr int kRuns = 5;
 
+// The texts a load sends when every photo flag is right (data/query joins
+// lines with CR LF).
+constexpr const char* kCount = "select count(id_jedinec) from kalvenor\r\n limit 1";
+// The photo flag check; with every flag right no update follows.
+constexpr const char* kFlagCheck = "select max(foto is NULL and not (fotka <=> 0)),"
+                                   "max(foto is not NULL and not (fotka <=> 1)) from kalvenor";
+constexpr const char* kList =
+    "select id_jedinec,cislo,rasa,meno,farba,chovatel,fotka from view_kalvenor where 1\r\n"
+    " order by cislo";
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-double timeIt(const std::function<void()>& f)
+double seconds(const QElapsedTimer& t)
 {
-    std::vector<double> runs;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        runs.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return median(runs);
+    return double(t.nsecsElapsed()) / 1e9;
 }
 
-// Heap bytes in use (freed memory that malloc keeps does not count).
+// Heap bytes in use, mmapped blocks included (memory malloc keeps after a free
+// does not count).
 long heapInUse()
 {
 #ifdef __GLIBC__
-    return long(mallinfo2().uordblks);
+    const struct mallinfo2 m = mallinfo2();
+    return long(m.uordblks + m.hblkhd);
 #else
     return 0;
 #endif
 }
 
-// The load's statements through Connector/C: rows fetched and dropped.
-void baseline(const ConnectParams& p)
+// Merges the chunks freed so far, which malloc would otherwise do in whatever
+// run allocates next; glibc also returns free pages to the system here.
+void settleHeap()
 {
-    MYSQL* m = mysql_init(nullptr);
-    mysql_options(m, MYSQL_SET_CHARSET_NAME, "cp1250");
-    const unsigned tcp = MYSQL_PROTOCOL_TCP;
-    mysql_options(m, MYSQL_OPT_PROTOCOL, &tcp);
-    if (!mysql_real_connect(m, "127.0.0.1", p.user.toUtf8().constData(),
-                            p.password.toUtf8().constData(), p.database.toUtf8().constData(),
-                            p.port, nullptr, 0)) {
-        std::fprintf(stderr, "baseline connect: %s\n", mysql_error(m));
-        std::exit(1);
-    }
-    auto run = [m](const char* sql, bool rows) {
-        if (mysql_query(m, sql) != 0) {
-            std::fprintf(stderr, "baseline: %s\n", mysql_error(m));
-            std::exit(1);
-        }
-        if (rows) {
-            MYSQL_RES* r = mysql_store_result(m);
-            while (mysql_fetch_row(r)) {
-            }
-            mysql_free_result(r);
-        }
-    };
-    run("select count(id_jedinec) from kalvenor\r\n limit 1", true);
-    run("update kalvenor set fotka = 0 where foto is NULL ", false);
-    run("update kalvenor set fotka = 1 where foto is not NULL ", false);
-    run("select id_jedinec,cislo,rasa,meno,farba,chovatel,fotka from view_kalvenor where 1\r\n"
-        " order by cislo",
-        true);
-    mysql_close(m);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The heap one QString's data takes; 0 for an empty or static text.
+std::size_t heapOf(const QString& s)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    const void* block = const_cast<QString&>(s).data_ptr().d_ptr();
+    if (!block)
+        return 0;
+#ifdef __GLIBC__
+    // The block as malloc hands it out, with its size word.
+    return malloc_usable_size(const_cast<void*>(block)) + sizeof(std::size_t);
+#else
+    return sizeof(QArrayData) + std::size_t(s.capacity() + 1) * sizeof(char16_t);
+#endif
+}
+
+// The bare client: one statement, its rows stored and walked, nothing converted.
+// Returns the rows it fetched, or the rows an update changed.
+qint64 bare(Connection& c, const char* sql)
+{
+    MYSQL* m = c.handle();
+    if (mysql_real_query(m, sql, std::strlen(sql)) != 0)
+        c.fail();
+    MYSQL_RES* r = mysql_store_result(m);
+    if (!r) {
+        if (mysql_field_count(m) != 0)
+            c.fail();
+        return qint64(mysql_affected_rows(m));
+    }
+    const unsigned columns = mysql_num_fields(r);
+    qint64 rows = 0;
+    unsigned long bytes = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(r)) {
+        const unsigned long* lengths = mysql_fetch_lengths(r);
+        for (unsigned i = 0; i < columns; ++i)
+            bytes += row[i] ? lengths[i] : 0;
+        ++rows;
+    }
+    mysql_free_result(r);
+    volatile unsigned long sink = bytes;
+    (void)sink;
+    return rows;
+}
+
+int individualsFrom(int argc, char** argv)
+{
+    if (argc < 2)
+        return 100000;
+    char* end = nullptr;
+    const long n = std::strtol(argv[1], &end, 10);
+    if (*end != '\0' || n < 1 || n > 100000000) {
+        std::fprintf(stderr, "usage: %s [individuals, default 100000]\n", argv[0]);
+        std::exit(2);
+    }
+    return int(n);
+}
+
+int run(int individuals)
+{
     test::PrivateServer server;
     test::TestDatabase db(server.info());
     Connection c;
     c.connect(db.params());
-    std::fprintf(stderr, "generating the register...\n");
+
+    std::fprintf(stderr, "generating %d individuals...\n", individuals);
+    QElapsedTimer generation;
+    generation.start();
     SampleOptions o;
     o.breeders = 1000;
-    o.individuals = 100000;
-    o.photos = 2000;
+    o.individuals = individuals;
+    o.photos = std::min(2000, individuals / 50); // the sample reuses a few pictures
     o.users = false;
     loadSample(c, o);
+    std::fprintf(stderr, "generated in %.1f s\n", seconds(generation));
 
     ListFilter all; // "*** Bez rozdielu", "Všetky"
+    all.status = Status::All;
     IndividualListModel model;
+    std::vector<double> counts, flags, lists, replaces, loads;
+    // As the main window loads: the new rows replace the shown ones.
     auto load = [&] {
-        model.clear();
+        QElapsedTimer whole, part;
+        whole.start();
+        part.start();
         listload::count(c, all);
+        counts.push_back(seconds(part));
+        part.restart();
         listload::refreshPhotoFlags(c);
-        model.setRows(listload::rows(c, all));
+        flags.push_back(seconds(part));
+        part.restart();
+        std::vector<ListRow> rows = listload::rows(c, all, [](qsizetype) {});
+        lists.push_back(seconds(part));
+        part.restart();
+        model.setRows(std::move(rows));
+        settleHeap(); // the load pays for merging what the replaced rows freed
+        replaces.push_back(seconds(part));
+        loads.push_back(seconds(whole));
     };
-    baseline(db.params());
-    load(); // warm both
-    const double base = timeIt([&] { baseline(db.params()); });
-    const double ours = timeIt(load);
+
+    // Steady state: the first load puts every photo flag right, so the timed
+    // loads find nothing to write.
+    const Sql wrongFlags(u"select count(*) from kalvenor where not (fotka <=> (foto is not NULL))");
+    std::fprintf(stderr, "wrong photo flags before the first load: %s\n",
+                 qPrintable(db.scalar(wrongFlags)));
+    load();
+    if (db.scalar(wrongFlags) != u"0"_s) {
+        std::fprintf(stderr, "photo flags still wrong after a load\n");
+        return 1;
+    }
+    counts.clear();
+    flags.clear();
+    lists.clear();
+    replaces.clear();
+    loads.clear();
+
+    // Interleaved, so a drift of the machine touches all three alike; each run
+    // starts on a settled heap.
+    std::vector<double> listStatement, statements;
+    for (int i = 0; i < kRuns; ++i) {
+        settleHeap();
+        QElapsedTimer t;
+        t.start();
+        bare(c, kList);
+        listStatement.push_back(seconds(t));
+        settleHeap();
+        t.restart();
+        bare(c, kCount);
+        bare(c, kFlagCheck);
+        bare(c, kList);
+        statements.push_back(seconds(t));
+        settleHeap();
+        load();
+    }
+    const double list = median(listStatement);
+    const double base = median(statements);
+    const double ours = median(loads);
 
     const QCollator collator = listCollator(QLocale(QLocale::Slovak, QLocale::Slovakia));
     std::vector<double> sorts;
@@ -129,7 +218,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         model.sortBy(2, false, collator);
-        sorts.push_back(double(t.nsecsElapsed()) / 1e6);
+        sorts.push_back(seconds(t));
     }
     double slowestKey = 0;
     for (const QString& text : {u"zzzz"_s, u"9999999"_s, u"Ž"_s}) {
@@ -138,21 +227,60 @@ int main(int argc, char** argv)
             t.start();
             volatile int r = model.findPrefix(1, text);
             (void)r;
-            slowestKey = std::max(slowestKey, double(t.nsecsElapsed()) / 1e6);
+            slowestKey = std::max(slowestKey, seconds(t));
         }
     }
 
+    // The model's memory: the row array plus the heap of every text, a text
+    // that rows share counted once.
     model.clear();
     const long before = heapInUse();
-    model.setRows(listload::rows(c, all));
+    std::vector<ListRow> loaded = listload::rows(c, all);
+    const std::size_t array = loaded.capacity() * sizeof(ListRow);
+    model.setRows(std::move(loaded));
     const long after = heapInUse();
-    const double perRow = double(after - before) / double(model.rowCount());
+    std::size_t texts = 0;
+    std::unordered_set<const void*> seen;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (const QString& s : model.row(r).cells) {
+            if (seen.insert(s.constData()).second)
+                texts += heapOf(s);
+        }
+    }
+    const double rows = double(model.rowCount());
 
+    std::printf("individuals %d\n", individuals);
     std::printf("rows %d\n", model.rowCount());
-    std::printf("baseline_ms %.1f\n", base);
-    std::printf("sort_ratio %.3f (goal <= 0.5)\n", median(sorts) / base);
-    std::printf("search_ratio %.4f (goal <= 0.05)\n", slowestKey / base);
-    std::printf("model_bytes_per_row %.0f\n", perRow);
-    std::printf("load_ratio %.3f (goal <= 1.3)\n", ours / base);
+    std::printf("list_statement_s %.3f (bare client: query, store, walk the rows)\n", list);
+    std::printf("load_statements_s %.3f (count, flag check, list statement; bare client)\n", base);
+    std::printf("load_s %.3f (count %.3f, photo flags %.3f, list and rows %.3f, replacing the "
+                "shown rows and settling the heap %.3f)\n",
+                ours, median(counts), median(flags), median(lists), median(replaces));
+    std::printf("load_ratio %.3f (load / list statement; goal <= 1.5)\n", ours / list);
+    std::printf("load_statements_ratio %.3f (load / load statements)\n", ours / base);
+    std::printf("sort_ratio %.3f (sort / load statements; goal <= 0.5)\n", median(sorts) / base);
+    std::printf("search_ratio %.4f (slowest search / load statements; goal <= 0.05)\n",
+                slowestKey / base);
+    std::printf("model_bytes_per_row %.0f (row array %.0f, texts %.0f)\n",
+                double(array + texts) / rows, double(array) / rows, double(texts) / rows);
+    std::printf("model_heap_growth_per_row %.0f (malloc's count, for comparison)\n",
+                double(after - before) / rows);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int individuals = individualsFrom(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        return run(individuals);
+    } catch (const std::exception& e) {
+        // Caught, so the private server is stopped on the way out.
+        std::fprintf(stderr, "bench_list: %s\n", e.what());
+        return 1;
+    }
 }

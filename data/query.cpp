@@ -159,21 +159,35 @@ QString Query::text(int column) const
     return data ? cp1250::decode(QByteArrayView(data, size)) : QString();
 }
 
+qint64 integerText(QByteArrayView cell)
+{
+    if (!cell.data())
+        return 0;
+    // INT columns arrive as plain digits: the common case without the general conversion.
+    const bool negative = !cell.isEmpty() && cell[0] == '-';
+    qsizetype i = negative ? 1 : 0;
+    if (cell.size() > i && cell.size() < 19) {
+        qint64 n = 0;
+        for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i)
+            n = n * 10 + (cell[i] - '0');
+        if (i == cell.size())
+            return negative ? -n : n;
+    }
+    const QByteArrayView v = cell.trimmed();
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = v.toDouble(&ok);
+    return ok ? qint64(d) : 0;
+}
+
 qint64 Query::integer(int column) const
 {
     const char* data;
     qsizetype size;
     cell(column, data, size);
-    if (!data)
-        return 0;
-    const QByteArrayView v = QByteArrayView(data, size).trimmed();
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    if (ok)
-        return n;
-    // Decimal and floating texts round toward zero; anything else reads as 0.
-    const double d = v.toDouble(&ok);
-    return ok ? qint64(d) : 0;
+    return integerText(data ? QByteArrayView(data, size) : QByteArrayView());
 }
 
 QByteArray Query::blob(int column) const

@@ -17,6 +17,10 @@ namespace kalvenor {
 
 class Connection;
 
+// An integer cell as the server sent it: NULL (no data) reads 0, a decimal or
+// floating text rounds toward zero, anything else reads 0.
+qint64 integerText(QByteArrayView cell);
+
 // One statement: SQL text by lines (joined with CR LF), run with rows (open)
 // or without (exec). Fields read by name; a query without rows reads every
 // field as empty text and 0. A fetched row can be edited and posted back.

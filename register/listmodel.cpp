@@ -3,9 +3,13 @@
 #include "data/connection.h"
 #include "data/cp1250.h"
 #include "data/query.h"
+#include "data/rowstream.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <numeric>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,14 +33,25 @@ int count(Connection& c, const ListFilter& f)
 
 void refreshPhotoFlags(Connection& c)
 {
-    // Only rows whose flag is wrong (NULL included) are written, so a load
-    // locks and rewrites nothing when the flags are already right.
+    // A reading scan costs a fraction of an update's scan, which locks every
+    // row it reads: each update runs only when some flag it writes is wrong.
+    Query check(c);
+    check.add(u"select max(foto is NULL and not (fotka <=> 0)),"
+              u"max(foto is not NULL and not (fotka <=> 1)) from kalvenor");
+    check.open();
+    const bool wrongWithout = check.flag(0), wrongWith = check.flag(1);
+    check.close();
+    // Only rows whose flag is wrong (NULL included) are written.
     Query q(c);
-    q.add(u"update kalvenor set fotka = 0 where foto is NULL and not (fotka <=> 0)");
-    q.exec();
-    q.clear();
-    q.add(u"update kalvenor set fotka = 1 where foto is not NULL and not (fotka <=> 1)");
-    q.exec();
+    if (wrongWithout) {
+        q.add(u"update kalvenor set fotka = 0 where foto is NULL and not (fotka <=> 0)");
+        q.exec();
+        q.clear();
+    }
+    if (wrongWith) {
+        q.add(u"update kalvenor set fotka = 1 where foto is not NULL and not (fotka <=> 1)");
+        q.exec();
+    }
 }
 
 namespace {
@@ -51,13 +66,21 @@ public:
         const auto it = known_.find(key);
         if (it != known_.end())
             return it->second;
-        QString text = cp1250::decode(bytes);
+        QString text = cp1250::decode(QByteArrayView(key.data(), qsizetype(key.size())));
         known_.emplace(key, text);
         return text;
     }
 
 private:
-    std::unordered_map<std::string_view, QString> known_; // keys point into the query's rows
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const
+        {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    // Keys are copies: a streamed row's bytes last only until the next row.
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> known_;
 };
 
 } // namespace
@@ -65,41 +88,55 @@ private:
 std::vector<ListRow> rows(Connection& c, const ListFilter& f,
                           const std::function<void(qsizetype)>& progress)
 {
-    Query q(c);
-    q.add(u"select id_jedinec,cislo,rasa,meno,farba,chovatel,fotka from view_kalvenor where 1");
+    Sql sql(u"select id_jedinec,cislo,rasa,meno,farba,chovatel,fotka from view_kalvenor where 1");
     if (f.breeder)
-        q.add(Sql(u" and id_chovatel = ") << *f.breeder);
+        sql << u"\r\n" << Sql(u" and id_chovatel = ") << *f.breeder;
     switch (f.status) {
     case Status::Active:
-        q.add(u" and akt = 1 ");
+        sql << u"\r\n" << u" and akt = 1 ";
         break;
     case Status::Inactive:
-        q.add(u" and akt = 0 ");
+        sql << u"\r\n" << u" and akt = 0 ";
         break;
     case Status::All:
         break;
     }
-    q.add(u" order by cislo");
-    q.open();
+    sql << u"\r\n" << u" order by cislo";
 
-    const int id = q.index(u"id_jedinec"), fotka = q.index(u"fotka");
-    const std::array<int, 5> text = {q.index(u"cislo"), q.index(u"meno"), q.index(u"rasa"),
-                                     q.index(u"farba"), q.index(u"chovatel")};
+    // Rows are converted as they stream in, while the server still sends the
+    // rest, instead of after the client library has stored them all.
+    RowStream stream(c, sql);
+    const int id = stream.index("id_jedinec"), fotka = stream.index("fotka");
+    const int cislo = stream.index("cislo"), meno = stream.index("meno");
+    const std::array<int, 3> shared = {stream.index("rasa"), stream.index("farba"),
+                                       stream.index("chovatel")};
+
+    // The number of rows is known only at the end: rows are built in blocks,
+    // so growing never moves a finished row, and gathered once.
+    constexpr std::size_t kBlock = 16384;
+    constexpr qsizetype kStep = 4096;
+    std::vector<std::vector<ListRow>> blocks;
+    std::size_t total = 0;
+    Interner texts;
+    while (stream.next()) {
+        if (blocks.empty() || blocks.back().size() == kBlock)
+            blocks.emplace_back().reserve(kBlock);
+        ListRow& r = blocks.back().emplace_back();
+        r.id = int(stream.integer(id));
+        r.fotka = int(stream.integer(fotka));
+        r.cells[0] = stream.text(cislo);
+        r.cells[1] = stream.text(meno);
+        for (std::size_t i = 0; i < shared.size(); ++i)
+            r.cells[i + 2] = texts.get(stream.raw(shared[i]));
+        if (++total % kStep == 0 && progress)
+            progress(qsizetype(total));
+    }
+
     std::vector<ListRow> out;
-    out.reserve(std::size_t(q.rowCount()));
-    const qsizetype step = std::max<qsizetype>(1, q.rowCount() / 100);
-    Interner shared;
-    for (qsizetype n = 0; !q.eof(); q.next(), ++n) {
-        ListRow r;
-        r.id = int(q.integer(id));
-        r.fotka = int(q.integer(fotka));
-        r.cells[0] = q.text(text[0]);
-        r.cells[1] = q.text(text[1]);
-        for (std::size_t i = 2; i < text.size(); ++i)
-            r.cells[i] = shared.get(q.raw(text[i]));
-        out.push_back(std::move(r));
-        if (progress && (n + 1) % step == 0)
-            progress(n + 1);
+    out.reserve(total);
+    for (std::vector<ListRow>& block : blocks) {
+        std::move(block.begin(), block.end(), std::back_inserter(out));
+        std::vector<ListRow>().swap(block);
     }
     return out;
 }

@@ -37,7 +37,8 @@ namespace listload {
 int count(Connection& c, const ListFilter& f);
 // Brings every row's has-photo flag in step with its photo.
 void refreshPhotoFlags(Connection& c);
-// The list query's rows; progress(n) after every so many rows.
+// The list query's rows; progress(n) after every so many rows, while the
+// connection still streams the rest (so progress must not use it).
 std::vector<ListRow> rows(Connection& c, const ListFilter& f,
                           const std::function<void(qsizetype)>& progress = {});
 } // namespace listload

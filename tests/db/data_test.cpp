@@ -308,8 +308,53 @@ TEST(ListLoad, PhotoFlagsAreCorrectedAndOnlyWrongOnesWritten)
     EXPECT_EQ(db.scalar(Sql(u"select group_concat(concat(cislo,fotka) order by cislo) "
                             u"from kalvenor")),
               u"a0,b1,c0,d1,e0,f1"_s);
-    // A second load finds every flag right and writes nothing.
-    Query changed(c);
-    changed.add(u"update kalvenor set fotka = 0 where foto is NULL and not (fotka <=> 0)");
-    EXPECT_EQ(changed.exec(), 0);
+    // A second load finds every flag right and sends no update at all, so it
+    // locks no row that another workstation may be saving.
+    auto updates = [&] {
+        Query s(c);
+        s.add(u"show session status like 'Com_update'");
+        s.open();
+        return s.integer(1);
+    };
+    const qint64 before = updates();
+    listload::refreshPhotoFlags(c);
+    EXPECT_EQ(updates(), before);
+    // A flag made wrong meanwhile is set right by the next load.
+    db.admin().exec(Sql(u"update kalvenor set fotka = 0 where cislo = 'f'"));
+    listload::refreshPhotoFlags(c);
+    EXPECT_EQ(db.scalar(Sql(u"select fotka from kalvenor where cislo = 'f'")), u"1"_s);
+}
+
+TEST(ListLoad, RowsStreamInTheOrderAndWithTheTextsStored)
+{
+    TestDatabase db;
+    db.admin().exec(
+        Sql(u"insert into chovatelia(id_chovatel,nazov,adresa) Values(3,'Ďurčo','Nitra')"));
+    db.admin().exec(Sql(u"insert into kalvenor(cislo,meno,rasa,farba,id_chovatel,akt,foto) Values"
+                        u"('2','Bôb','Merino','biela',3,1,'x'),('10',NULL,'Merino',NULL,-1,1,NULL),"
+                        u"('3','Ina','Cigája','biela',3,0,NULL)"));
+    Connection c;
+    c.connect(db.params());
+    listload::refreshPhotoFlags(c);
+    ListFilter all;
+    all.status = Status::All;
+    std::vector<qsizetype> progress;
+    const std::vector<ListRow> rows =
+        listload::rows(c, all, [&](qsizetype n) { progress.push_back(n); });
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].cells[0], u"10"_s); // by number, as text
+    EXPECT_TRUE(rows[0].cells[1].isEmpty());
+    EXPECT_EQ(rows[1].cells,
+              (std::array<QString, 5>{u"2"_s, u"Bôb"_s, u"Merino"_s, u"biela"_s, u"Ďurčo"_s}));
+    EXPECT_EQ(rows[1].fotka, 1);
+    EXPECT_EQ(rows[2].fotka, 0);
+    EXPECT_EQ(rows[1].id,
+              db.scalar(Sql(u"select id_jedinec from kalvenor where cislo='2'")).toInt());
+    ListFilter active;
+    active.breeder = 3;
+    const std::vector<ListRow> mine = listload::rows(c, active);
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0].cells[0], u"2"_s);
+    // The connection carries the next statement: the stream was read to its end.
+    EXPECT_EQ(listload::count(c, active), 2);
 }
