@@ -51,10 +51,7 @@ TEST(DeletedElsewhere, OpeningOrDeletingARowThatIsGoneSaysSoAndReloads)
     addIndividual(db, {u"1"_s, u"a"_s});
     addIndividual(db, {u"2"_s, u"b"_s});
     addIndividual(db, {u"3"_s, u"c"_s});
-    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
-    useSettings(db);
-    ModalScript script;
-    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+    runLoggedIn(db, [&] {
         ASSERT_EQ(listNumbers(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
         // "Upraviť" on a row another workstation deleted: no empty form opens.
         selectNumber(u"1"_s);
@@ -91,7 +88,6 @@ TEST(DeletedElsewhere, OpeningOrDeletingARowThatIsGoneSaysSoAndReloads)
         EXPECT_EQ(ui::testing::messages().size(), 1);
         EXPECT_TRUE(listNumbers().isEmpty());
     });
-    runProgramFor(script);
     EXPECT_EQ(auditTexts(db), QString());
     EXPECT_EQ(db.scalar(Sql(u"select count(*) from kalvenor")), u"0"_s);
 }
@@ -100,10 +96,7 @@ TEST(FailedLoad, AnEditorWhoseListsCannotBeLoadedDoesNotOpen)
 {
     TestDatabase db;
     addIndividual(db, {u"1"_s, u"a"_s});
-    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
-    useSettings(db);
-    ModalScript script;
-    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+    runLoggedIn(db, [&] {
         db.admin().exec(Sql(u"RENAME TABLE chovatelia TO chovatelia_away"));
         ctl<QPushButton>(&mainWindow(), "Button1")->click();
         EXPECT_FALSE(program()->jedinec()->isVisible());
@@ -113,7 +106,6 @@ TEST(FailedLoad, AnEditorWhoseListsCannotBeLoadedDoesNotOpen)
         db.admin().exec(Sql(u"RENAME TABLE chovatelia_away TO chovatelia"));
         EXPECT_EQ(listNumbers(), QStringList{u"1"_s}); // no reload, nothing lost
     });
-    runProgramFor(script);
 }
 
 TEST(FailedLoad, AReloadThatFailsKeepsTheRowsAndTheirFilters)
@@ -123,10 +115,7 @@ TEST(FailedLoad, AReloadThatFailsKeepsTheRowsAndTheirFilters)
     addIndividual(db, {u"A1"_s, u"a"_s, alfa, 1});
     addIndividual(db, {u"A2"_s, u"b"_s, alfa, 0});
     addIndividual(db, {u"N1"_s, u"c"_s, -1, 1});
-    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
-    useSettings(db);
-    ModalScript script;
-    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+    runLoggedIn(db, [&] {
         TMain& m = mainWindow();
         ASSERT_EQ(listNumbers(), (QStringList{u"A1"_s, u"N1"_s}));
         db.admin().exec(Sql(u"RENAME TABLE kalvenor TO kalvenor_away"));
@@ -151,5 +140,4 @@ TEST(FailedLoad, AReloadThatFailsKeepsTheRowsAndTheirFilters)
         QTest::mouseClick(ctl<QRadioButton>(&m, "RadioButton3"), Qt::LeftButton);
         EXPECT_EQ(listNumbers(), (QStringList{u"A1"_s, u"A2"_s, u"N1"_s}));
     });
-    runProgramFor(script);
 }

@@ -86,10 +86,7 @@ TEST(Accessibility, FieldsAreNamedByTheirLabelsWhateverTheyHold)
 {
     TestDatabase db;
     addIndividual(db, {u"1"_s, u"a"_s, -1, 1, u"Merino"_s, u"biela"_s});
-    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
-    useSettings(db);
-    ModalScript script;
-    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+    runLoggedIn(db, [&] {
         EXPECT_EQ(accessibleName(ctl<QComboBox>(&mainWindow(), "chovatel")), u"Chovateľ"_s);
         EXPECT_EQ(accessibleName(ctl<QTableView>(&mainWindow(), "ListView1")), u"ListView1"_s);
         QTimer::singleShot(0, [&] {
@@ -113,7 +110,6 @@ TEST(Accessibility, FieldsAreNamedByTheirLabelsWhateverTheyHold)
         });
         ctl<QPushButton>(&mainWindow(), "Button1")->click();
     });
-    runProgramFor(script);
 }
 
 TEST(Accessibility, EveryWayOfChoosingAFilterReloadsOnce)
@@ -121,10 +117,7 @@ TEST(Accessibility, EveryWayOfChoosingAFilterReloadsOnce)
     TestDatabase db;
     addIndividual(db, {u"A"_s, u"a"_s, -1, 1});
     addIndividual(db, {u"I"_s, u"i"_s, -1, 0});
-    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
-    useSettings(db);
-    ModalScript script;
-    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+    runLoggedIn(db, [&] {
         TMain& m = mainWindow();
         int loads = 0;
         QObject::connect(ctl<QTableView>(&m, "ListView1")->model(), &QAbstractItemModel::modelReset,
@@ -155,17 +148,13 @@ TEST(Accessibility, EveryWayOfChoosingAFilterReloadsOnce)
             static_cast<const IndividualListModel*>(ctl<QTableView>(&m, "ListView1")->model());
         EXPECT_EQ(model->rowCount(), 2);
     });
-    runProgramFor(script);
 }
 
 TEST(QuickSearch, PopupSitsByTheListsOwnOffsetInItsWindow)
 {
     TestDatabase db;
     addIndividual(db, {u"1"_s, u"a"_s});
-    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
-    useSettings(db);
-    ModalScript script;
-    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+    runLoggedIn(db, [&] {
         TMain& m = mainWindow();
         QTableView* list = ctl<QTableView>(&m, "ListView1");
         ctl<QPushButton>(&m, "BitBtn4")->click();
@@ -181,5 +170,4 @@ TEST(QuickSearch, PopupSitsByTheListsOwnOffsetInItsWindow)
             << h->frameGeometry().height() << " " << h->geometry().height();
         h->hide();
     });
-    runProgramFor(script);
 }

@@ -194,6 +194,15 @@ void loginAndRun(ModalScript& script, const QString& meno, const QString& heslo,
     });
 }
 
+void runLoggedIn(TestDatabase& db, std::function<void()> body)
+{
+    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
+    useSettings(db);
+    ModalScript script;
+    loginAndRun(script, u"u"_s, u"heslo"_s, std::move(body));
+    runProgramFor(script);
+}
+
 int runProgramFor(ModalScript& script)
 {
     // A program that hangs fails the test instead of the whole run.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/fixtures.h"
 #include "support/testserver.h"
 
 #include <QString>
@@ -82,5 +83,9 @@ void loginAndRun(ModalScript& script, const QString& meno, const QString& heslo,
                  std::function<void()> body);
 // Runs the program until it ends; the script drives its dialogs.
 int runProgramFor(ModalScript& script);
+// Adds a user "u" (password "heslo") who sees every breeder and may edit data,
+// points the settings at the database, logs in, runs the body on the loaded
+// main window and ends the program.
+void runLoggedIn(TestDatabase& db, std::function<void()> body);
 
 } // namespace kalvenor::test
