@@ -42,6 +42,8 @@ public:
         std::function<void(QTableView* list, int column)> hladaj;
         // The database settings dialog.
         std::function<void()> databaza;
+        // The About box.
+        std::function<void()> about;
     };
 
     TMain(Session& session, Links links);
