@@ -24,6 +24,11 @@ else()
   if(KALVENOR_WERROR)
     target_compile_options(kalvenor_options INTERFACE -Werror)
   endif()
+  if(KALVENOR_SANITIZE)
+    target_compile_options(kalvenor_options INTERFACE
+      -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(kalvenor_options INTERFACE -fsanitize=address,undefined)
+  endif()
 endif()
 
 # Registers one test executable with CTest.
@@ -41,6 +46,13 @@ function(kalvenor_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
+  if(T_GUI)
+    set_tests_properties(${name} PROPERTIES LABELS gui)
+  elseif(T_DB)
+    set_tests_properties(${name} PROPERTIES LABELS db)
+  else()
+    set_tests_properties(${name} PROPERTIES LABELS unit)
+  endif()
   set(env
     "QT_QPA_PLATFORM=offscreen"
     "KALVENOR_TEST_DB_DIR=${KALVENOR_TEST_DB_DIR}"
