@@ -24,7 +24,11 @@ else()
   if(KALVENOR_WERROR)
     target_compile_options(kalvenor_options INTERFACE -Werror)
   endif()
-  if(KALVENOR_SANITIZE)
+  if(KALVENOR_FUZZ)
+    target_compile_options(kalvenor_options INTERFACE
+      -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(kalvenor_options INTERFACE -fsanitize=address,undefined)
+  elseif(KALVENOR_SANITIZE)
     target_compile_options(kalvenor_options INTERFACE
       -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(kalvenor_options INTERFACE -fsanitize=address,undefined)
