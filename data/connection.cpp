@@ -6,6 +6,9 @@
 
 #include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
+
+#include <optional>
 
 #include <mutex>
 
@@ -26,16 +29,19 @@ QString errorText(MYSQL* m)
     return cp1250::decode(QByteArrayView(mysql_error(m)));
 }
 
+// Gone, or a cluster node that left the cluster's primary component: either
+// way the next statement looks for a server again.
 bool isLost(unsigned number)
 {
-    return number == CR_SERVER_GONE_ERROR || number == CR_SERVER_LOST;
+    return number == CR_SERVER_GONE_ERROR || number == CR_SERVER_LOST ||
+           number == ER_UNKNOWN_COM_ERROR;
 }
 
 } // namespace
 
-ConnectParams ConnectParams::fromServerText(const QString& server)
+ServerAddress ConnectParams::addressFromText(const QString& server)
 {
-    ConnectParams p;
+    ServerAddress p;
     const QString s = server;
     if (s.startsWith(u'[')) {
         const qsizetype close = s.indexOf(u']');
@@ -66,6 +72,43 @@ ConnectParams ConnectParams::fromServerText(const QString& server)
     return p;
 }
 
+ConnectParams ConnectParams::fromServerText(const QString& server)
+{
+    // Commas separate servers; inside brackets they would be part of an address.
+    QStringList parts;
+    QString current;
+    int depth = 0;
+    for (QChar c : server) {
+        if (c == u'[')
+            ++depth;
+        else if (c == u']' && depth > 0)
+            --depth;
+        if (c == u',' && depth == 0) {
+            parts.append(current);
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    parts.append(current);
+    ConnectParams p;
+    bool first = true;
+    for (const QString& part : parts) {
+        const QString text = parts.size() > 1 ? part.trimmed() : part;
+        if (parts.size() > 1 && text.isEmpty())
+            continue;
+        const ServerAddress a = addressFromText(text);
+        if (first) {
+            p.host = a.host;
+            p.port = a.port;
+            first = false;
+        } else {
+            p.others.append(a);
+        }
+    }
+    return p;
+}
+
 void Connection::Closer::operator()(MYSQL* m) const
 {
     mysql_close(m);
@@ -93,6 +136,27 @@ void Connection::connect(const ConnectParams& params)
 
 void Connection::open(const ConnectParams& params)
 {
+    QList<ServerAddress> servers{{params.host, params.port}};
+    servers += params.others;
+    // The server that answered last first, then the others in their order.
+    const qsizetype start = lastGood_ < servers.size() ? lastGood_ : 0;
+    std::optional<DbError> first;
+    for (qsizetype n = 0; n < servers.size(); ++n) {
+        const qsizetype i = (start + n) % servers.size();
+        try {
+            openOne(params, servers[i]);
+            lastGood_ = i;
+            return;
+        } catch (const DbError& e) {
+            if (!first)
+                first = e;
+        }
+    }
+    throw *first;
+}
+
+void Connection::openOne(const ConnectParams& params, const ServerAddress& server)
+{
     std::unique_ptr<MYSQL, Closer> m(mysql_init(nullptr));
     if (!m)
         throw DbError(CR_OUT_OF_MEMORY, u"Nedostatok pamäte pre spojenie s databázou."_s);
@@ -105,20 +169,20 @@ void Connection::open(const ConnectParams& params)
     if (!params.socket.isEmpty()) {
         const unsigned protocol = MYSQL_PROTOCOL_SOCKET;
         mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
-    } else if (params.port != 0) {
+    } else if (server.port != 0) {
         // With a port the server is reached over TCP, also for "localhost".
         const unsigned protocol = MYSQL_PROTOCOL_TCP;
         mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
     }
 
-    const QByteArray host = params.host.toUtf8();
+    const QByteArray host = server.host.toUtf8();
     const QByteArray socket = params.socket.toLocal8Bit();
     const QByteArray database = cp1250::encode(params.database);
     const QByteArray user = cp1250::encode(params.user);
     const QByteArray password = cp1250::encode(params.password);
     if (!mysql_real_connect(m.get(), host.isEmpty() ? nullptr : host.constData(), user.constData(),
                             password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(), params.port,
+                            database.isEmpty() ? nullptr : database.constData(), server.port,
                             socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
         throw DbError(mysql_errno(m.get()), errorText(m.get()));
     }
@@ -136,6 +200,31 @@ void Connection::open(const ConnectParams& params)
     };
     for (const QByteArray& pin : pins) {
         if (mysql_real_query(m.get(), pin.constData(), pin.size()) != 0)
+            throw DbError(mysql_errno(m.get()), errorText(m.get()));
+    }
+    // A node of a Galera cluster serves only when it is synced with the others;
+    // there, reads wait until the node has applied what the cluster committed,
+    // so rows written just before a failover are seen.
+    auto showValue = [&](const QByteArray& statement) -> std::optional<QByteArray> {
+        if (mysql_real_query(m.get(), statement.constData(), statement.size()) != 0)
+            throw DbError(mysql_errno(m.get()), errorText(m.get()));
+        std::optional<QByteArray> value;
+        if (MYSQL_RES* r = mysql_store_result(m.get())) {
+            if (MYSQL_ROW row = mysql_fetch_row(r))
+                value = QByteArray(row[1] ? row[1] : "");
+            mysql_free_result(r);
+        }
+        return value;
+    };
+    const bool galera =
+        showValue(QByteArrayLiteral("SHOW VARIABLES LIKE 'wsrep_on'")).value_or("OFF") == "ON";
+    const bool isReady =
+        !galera || showValue(QByteArrayLiteral("SHOW STATUS LIKE 'wsrep_ready'")) == "ON";
+    if (!isReady)
+        throw DbError(ER_UNKNOWN_COM_ERROR, u"Uzol klastra ešte nie je pripravený."_s);
+    if (galera) {
+        static const QByteArray syncWait = "SET SESSION wsrep_sync_wait=1";
+        if (mysql_real_query(m.get(), syncWait.constData(), syncWait.size()) != 0)
             throw DbError(mysql_errno(m.get()), errorText(m.get()));
     }
     mysql_ = std::move(m);

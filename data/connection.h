@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -10,6 +11,13 @@ struct st_mysql;
 
 namespace kalvenor {
 
+// One database server: a host and a port (0: the client library's default).
+struct ServerAddress {
+    QString host;
+    unsigned port = 0;
+    bool operator==(const ServerAddress&) const = default;
+};
+
 // Where and as whom to connect.
 struct ConnectParams {
     QString host;
@@ -18,9 +26,13 @@ struct ConnectParams {
     QString database;
     QString user;
     QString password;
+    // Further servers of a cluster, tried in turn when the one in use does not answer.
+    QList<ServerAddress> others;
 
-    // The dialog's "Server" text: a host, "host:port" or "[v6-address]:port".
+    // The dialog's "Server" text: a host, "host:port" or "[v6-address]:port";
+    // several servers separated by commas.
     static ConnectParams fromServerText(const QString& server);
+    static ServerAddress addressFromText(const QString& server);
 };
 
 class Sql;
@@ -78,11 +90,13 @@ private:
         void operator()(st_mysql* m) const;
     };
     void open(const ConnectParams& params);
+    void openOne(const ConnectParams& params, const ServerAddress& server);
     void run(const QByteArray& statement);
 
     std::unique_ptr<st_mysql, Closer> mysql_;
     ConnectParams params_;
     bool everOpened_ = false; // a connection that never opened is not restored
+    qsizetype lastGood_ = 0;  // of the servers, the one that answered last
     bool lost_ = false;
     bool inTransaction_ = false;
     std::chrono::milliseconds idleCheckAfter_ = kIdleCheckAfter;

@@ -9,7 +9,8 @@ namespace kalvenor {
 
 bool DbError::connectionLost() const
 {
-    return number_ == CR_SERVER_GONE_ERROR || number_ == CR_SERVER_LOST;
+    return number_ == CR_SERVER_GONE_ERROR || number_ == CR_SERVER_LOST ||
+           number_ == ER_UNKNOWN_COM_ERROR;
 }
 
 QString DbError::userMessage() const
@@ -27,6 +28,10 @@ QString DbError::userMessage() const
     case CR_SERVER_LOST:
         sentence = u"Spojenie s databázovým serverom sa prerušilo. Akcia sa nevykonala; "
                    u"ďalšia akcia sa pokúsi spojiť znova."_s;
+        break;
+    case ER_UNKNOWN_COM_ERROR: // a cluster node that is not synced
+        sentence = u"Databázový server práve nie je pripravený. Akcia sa nevykonala; "
+                   u"ďalšia akcia sa pokúsi o iný server."_s;
         break;
     case ER_ACCESS_DENIED_ERROR:
     case ER_DBACCESS_DENIED_ERROR:

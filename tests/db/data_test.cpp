@@ -2,6 +2,7 @@
 #include "data/cp1250.h"
 #include "data/dberror.h"
 #include "data/query.h"
+#include "data/schema.h"
 #include "data/transaction.h"
 #include "register/listmodel.h"
 
@@ -357,4 +358,53 @@ TEST(ListLoad, RowsStreamInTheOrderAndWithTheTextsStored)
     EXPECT_EQ(mine[0].cells[0], u"2"_s);
     // The connection carries the next statement: the stream was read to its end.
     EXPECT_EQ(listload::count(c, active), 2);
+}
+
+TEST(Connect, ServersOfAListAreTriedInTurnAndTheNextStatementMovesOn)
+{
+    // Two servers holding the same database and account, as a cluster's nodes do.
+    PrivateServer first;
+    TestDatabase db(first.info());
+    const ServerInfo second = sharedServer();
+    Connection admin;
+    admin.connect(adminParams(second));
+    schema::dropDatabase(admin, db.name());
+    schema::createDatabase(admin, db.name());
+    schema::createAccount(admin, db.name(), db.account(), u"127.0.0.1"_s, db.password());
+    struct Cleanup {
+        Connection& admin;
+        QString name;
+        ~Cleanup()
+        {
+            try {
+                schema::dropAccount(admin, name, u"127.0.0.1"_s);
+                schema::dropDatabase(admin, name);
+            } catch (const std::exception&) {
+            }
+        }
+    } cleanup{admin, db.name()};
+
+    auto port = [](Connection& c) {
+        Query q(c);
+        q.add(u"select @@port");
+        q.open();
+        return unsigned(q.integer(0));
+    };
+    // A server that does not answer is passed over.
+    ConnectParams p = db.params();
+    p.host = u"127.0.0.1"_s;
+    p.port = 1;
+    p.others = {{u"127.0.0.1"_s, first.info().port}, {u"127.0.0.1"_s, second.port}};
+    Connection c;
+    c.connect(p);
+    EXPECT_EQ(port(c), first.info().port);
+
+    // The server in use dies: its statement fails, the next one runs on another.
+    first.kill();
+    EXPECT_THROW(port(c), DbError);
+    EXPECT_EQ(port(c), second.port);
+    Query mode(c);
+    mode.add(u"select @@session.sql_mode");
+    mode.open();
+    EXPECT_EQ(mode.text(0), QString::fromLatin1(Connection::kSqlMode));
 }

@@ -62,3 +62,13 @@ TEST(ConnectParams, ServerTextMayCarryAPort)
         EXPECT_EQ(p.port, c.port) << c.text.toStdString();
     }
 }
+
+TEST(ConnectParams, SeveralServersAreSeparatedByCommas)
+{
+    const ConnectParams p =
+        ConnectParams::fromServerText(u"uzol1.klub.sk, 10.0.0.2:3307 ,[fd00::3]:3308,"_s);
+    EXPECT_EQ(p.host, u"uzol1.klub.sk"_s);
+    EXPECT_EQ(p.port, 0u);
+    EXPECT_EQ(p.others, (QList<ServerAddress>{{u"10.0.0.2"_s, 3307}, {u"fd00::3"_s, 3308}}));
+    EXPECT_TRUE(ConnectParams::fromServerText(u"127.0.0.1:3307"_s).others.isEmpty());
+}
