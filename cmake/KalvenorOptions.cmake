@@ -36,12 +36,13 @@ else()
 endif()
 
 # Registers one test executable with CTest.
-#   kalvenor_add_test(NAME SOURCES ... [LIBS ...] [DB] [MODES] [GUI])
+#   kalvenor_add_test(NAME SOURCES ... [LIBS ...] [DB] [MODES] [GALERA] [GUI])
 # DB: needs the private database server of the test run.
 # MODES: also needs the second server, whose global sql_mode is unusual.
+# GALERA: also needs the three-node Galera cluster.
 # GUI: links the screens and runs with a QApplication (offscreen).
 function(kalvenor_add_test name)
-  cmake_parse_arguments(T "DB;MODES;GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DB;MODES;GALERA;GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE kalvenor_gui kalvenor_test_support_gui)
@@ -61,11 +62,14 @@ function(kalvenor_add_test name)
     "QT_QPA_PLATFORM=offscreen"
     "KALVENOR_TEST_DB_DIR=${KALVENOR_TEST_DB_DIR}"
     "KALVENOR_TEST_MODES_DB_DIR=${KALVENOR_TEST_MODES_DB_DIR}"
+    "KALVENOR_TEST_GALERA_DIR=${KALVENOR_TEST_GALERA_DIR}"
     "KALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "KALVENOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
   if(T_DB AND T_MODES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "kalvenor_db;kalvenor_db_modes")
+  elseif(T_DB AND T_GALERA)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "kalvenor_db;kalvenor_galera")
   elseif(T_DB)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kalvenor_db)
   endif()

@@ -68,6 +68,22 @@ ServerInfo modesServer()
     return readServer(dir);
 }
 
+QList<ServerInfo> galeraNodes()
+{
+    const QString dir = qEnvironmentVariable("KALVENOR_TEST_GALERA_DIR");
+    QList<ServerInfo> nodes;
+    if (dir.isEmpty() || !QFile::exists(dir + u"/n3/port"_s))
+        return nodes;
+    for (int i = 1; i <= 3; ++i)
+        nodes.append(readServer(dir + u"/n"_s + QString::number(i)));
+    return nodes;
+}
+
+void killServer(const ServerInfo& server)
+{
+    runScript(u"db-stop"_s, server.dir, {u"--kill"_s});
+}
+
 PrivateServer::PrivateServer()
 {
     static std::atomic<int> counter{0};

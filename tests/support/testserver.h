@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/sql.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -23,6 +24,11 @@ ServerInfo sharedServer();
 // The run's second server, whose global sql_mode has ANSI_QUOTES,
 // NO_BACKSLASH_ESCAPES, ONLY_FULL_GROUP_BY and EMPTY_STRING_IS_NULL.
 ServerInfo modesServer();
+// The three nodes of the run's Galera cluster (scripts/galera-start); empty
+// when the run has none.
+QList<ServerInfo> galeraNodes();
+// Ends a server at once, as a crash or power cut would.
+void killServer(const ServerInfo& server);
 
 // A server of the test's own, for tests that change global settings or stop it.
 class PrivateServer {
