@@ -52,7 +52,7 @@ Picture readFile(const QString& path)
 void writeFile(const QString& path, const Picture& picture)
 {
     if (picture.isNull())
-        throw Error(u"Nie je zobrazený žiadny obrázok, nie je čo uložiť."_s);
+        throw Error(u"Nie je zobrazený žiadny obrázok na uloženie."_s);
     if (isBitmapName(path))
         kalvenor::writeFile(path, bitmap::encode(picture.image));
     else

@@ -224,7 +224,7 @@ TEST(PictureFile, WritingKeepsAJpegReadAndAddsNoExtension)
 
     // Nothing to save: a clear message, the earlier file stays.
     const QString message = refusal([&] { picture::writeFile(dir + u"/out"_s, {}); });
-    EXPECT_TRUE(message.contains(u"nie je čo uložiť"_s)) << message.toStdString();
+    EXPECT_EQ(message, u"Nie je zobrazený žiadny obrázok na uloženie."_s) << message.toStdString();
     EXPECT_EQ(fileBytes(dir + u"/out"_s), original);
 
     // A file that cannot be written: an error naming it.
