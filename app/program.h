@@ -10,6 +10,7 @@ class TMain;
 class Tdatabaza;
 class Tprihlasenie;
 class Tjedinec;
+class TFoto;
 class THladaj_listview;
 
 // The start-up code: owns the session and every screen, creates them in the
@@ -32,6 +33,7 @@ public:
     Tdatabaza* databaza() const { return databaza_.get(); }
     Tprihlasenie* prihlasenie() const { return prihlasenie_.get(); }
     Tjedinec* jedinec() const { return jedinec_.get(); }
+    TFoto* foto() const { return foto_.get(); }
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
 
 private:
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<Tdatabaza> databaza_;
     std::unique_ptr<Tprihlasenie> prihlasenie_;
     std::unique_ptr<Tjedinec> jedinec_;
+    std::unique_ptr<TFoto> foto_;
     std::unique_ptr<THladaj_listview> hladajListview_;
 };
 

@@ -202,6 +202,7 @@ TMain::TMain(Session& session, Links links)
     ui::on(Button1, &QPushButton::clicked, this, &TMain::Button1Click);
     ui::on(Button2, &QPushButton::clicked, this, &TMain::Button2Click);
     ui::on(Button4, &QPushButton::clicked, this, &TMain::Button4Click);
+    ui::on(foto1, &QPushButton::clicked, this, &TMain::foto1Click);
     ui::on(BitBtn4, &QPushButton::clicked, this, &TMain::BitBtn4Click);
     ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
     ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -473,6 +474,19 @@ void TMain::Button4Click()
     if (!individual::remove(session_, *id, number))
         ui::message(individual::goneMessage(number));
     nacitaj();
+}
+
+void TMain::foto1Click()
+{
+    const std::optional<int> id = selectedId();
+    if (!id)
+        return;
+    const QString number = selectedNumber();
+    // The list is not reloaded after a change of the photo, only when the row is gone.
+    if (links_.foto(*id) == EditResult::Gone) {
+        ui::message(individual::goneMessage(number));
+        nacitaj();
+    }
 }
 
 void TMain::BitBtn4Click()

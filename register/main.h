@@ -42,6 +42,8 @@ public:
         std::function<void(QTableView* list, int column)> hladaj;
         // The database settings dialog.
         std::function<void()> databaza;
+        // The photo window for the individual with this id.
+        std::function<EditResult(int id)> foto;
     };
 
     TMain(Session& session, Links links);
@@ -82,6 +84,7 @@ private:
     void Button1Click();
     void Button2Click();
     void Button4Click();
+    void foto1Click();
     void BitBtn4Click();
     void ListView1DblClick();
     void ListView1ColumnClick(int column);
