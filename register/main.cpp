@@ -2,6 +2,7 @@
 
 #include "data/breeders.h"
 #include "data/query.h"
+#include "register/autosex.h"
 #include "register/individual.h"
 #include "register/listmodel.h"
 #include "resources/icons.h"
@@ -47,6 +48,13 @@ QAction* menuEntry(QMenu* menu, const char16_t* name, const QString& caption)
     a->setObjectName(QString::fromUtf16(name));
     return a;
 }
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 } // namespace
 
@@ -203,6 +211,8 @@ TMain::TMain(Session& session, Links links)
     ui::on(Button2, &QPushButton::clicked, this, &TMain::Button2Click);
     ui::on(Button4, &QPushButton::clicked, this, &TMain::Button4Click);
     ui::on(foto1, &QPushButton::clicked, this, &TMain::foto1Click);
+    ui::on(Automatickprideleniepohlav1, &QAction::triggered, this,
+           &TMain::Automatickprideleniepohlav1Click);
     ui::on(BitBtn4, &QPushButton::clicked, this, &TMain::BitBtn4Click);
     ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
     ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -487,6 +497,16 @@ void TMain::foto1Click()
         ui::message(individual::goneMessage(number));
         nacitaj();
     }
+}
+
+void TMain::Automatickprideleniepohlav1Click()
+{
+    {
+        // The window does not respond until the run ends.
+        const WaitCursor wait;
+        autosex::run(session_.connection());
+    }
+    ui::message(u"Hotovo"_s);
 }
 
 void TMain::BitBtn4Click()

@@ -85,6 +85,7 @@ private:
     void Button2Click();
     void Button4Click();
     void foto1Click();
+    void Automatickprideleniepohlav1Click();
     void BitBtn4Click();
     void ListView1DblClick();
     void ListView1ColumnClick(int column);

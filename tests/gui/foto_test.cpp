@@ -1,5 +1,5 @@
 // Photos in both places: the photo window "Foto" and the editor's photo page,
-// with real picture files.
+// with real picture files; and the automatic sex assignment from the menu.
 #include "app/program.h"
 #include "data/query.h"
 #include "picture/jpeg.h"
@@ -558,4 +558,31 @@ TEST(EditorPhotoPage, MarksTakeEffectOnlyThroughPouzit)
         EXPECT_TRUE(messages().isEmpty());
     });
     EXPECT_EQ(auditTexts(db), u"Zmena jedinca B|Zmena jedinca C|Zmena jedinca D"_s);
+}
+
+TEST(AutoSexCommand, AssignsWithoutQuestionRecordOrReload)
+{
+    TestDatabase db;
+    addIndividual(db, {u"M"_s, u"Arno"_s});
+    addIndividual(db, {u"F"_s, u"Bela"_s});
+    addIndividual(db, {u"C"_s, u"Cyril"_s});
+    db.admin().exec(Sql(u"update kalvenor set pohlavie = -1"));
+    db.admin().exec(Sql(u"update kalvenor set otec = 'M', matka = 'F' where cislo = 'C'"));
+    runLoggedIn(db, [&] {
+        TMain& m = mainWindow();
+        QAction* command = ctl<QAction>(&m, "Automatickprideleniepohlav1");
+        ASSERT_TRUE(command->isEnabled());
+        QHeaderView* header = ctl<QTableView>(&m, "ListView1")->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(2) + 5, 5));
+        ASSERT_EQ(m.sortColumn(), 2);
+        command->trigger();
+        EXPECT_EQ(messages(), QStringList{u"Hotovo"_s});
+        EXPECT_TRUE(ui::testing::questions().isEmpty());
+        EXPECT_EQ(m.sortColumn(), 2) << "the list was reloaded";
+    });
+    EXPECT_EQ(db.scalar(Sql(u"select group_concat(concat(cislo,'=',pohlavie) order by cislo) "
+                            u"from kalvenor")),
+              u"C=-1,F=1,M=0"_s);
+    EXPECT_EQ(auditTexts(db), QString());
 }
