@@ -2,6 +2,7 @@
 
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
+#include "register/foto.h"
 #include "register/hladajlistview.h"
 #include "register/jedinec.h"
 #include "register/main.h"
@@ -17,6 +18,7 @@ Program::Program() = default;
 Program::~Program()
 {
     hladajListview_.reset();
+    foto_.reset();
     aboutBox_.reset();
     jedinec_.reset();
     prihlasenie_.reset();
@@ -31,6 +33,7 @@ void Program::createScreens()
     links.hladaj = [this](QTableView* list, int column) { hladajListview_->hladaj(list, column); };
     links.databaza = [this] { ui::exec(databaza_.get()); };
     links.about = [this] { ui::exec(aboutBox_.get()); };
+    links.foto = [this](int id) { return foto_->foto(id); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
 
     databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());
@@ -44,6 +47,7 @@ void Program::createScreens()
 
     jedinec_ = std::make_unique<Tjedinec>(session_, main_.get());
     aboutBox_ = std::make_unique<TAboutBox>(main_.get());
+    foto_ = std::make_unique<TFoto>(session_, main_.get());
     hladajListview_ = std::make_unique<THladaj_listview>(main_.get());
 }
 

@@ -10,6 +10,7 @@ class TMain;
 class Tdatabaza;
 class Tprihlasenie;
 class Tjedinec;
+class TFoto;
 class THladaj_listview;
 class TAboutBox;
 
@@ -34,6 +35,7 @@ public:
     Tprihlasenie* prihlasenie() const { return prihlasenie_.get(); }
     Tjedinec* jedinec() const { return jedinec_.get(); }
     TAboutBox* aboutBox() const { return aboutBox_.get(); }
+    TFoto* foto() const { return foto_.get(); }
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
 
 private:
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<Tprihlasenie> prihlasenie_;
     std::unique_ptr<Tjedinec> jedinec_;
     std::unique_ptr<TAboutBox> aboutBox_;
+    std::unique_ptr<TFoto> foto_;
     std::unique_ptr<THladaj_listview> hladajListview_;
 };
 

@@ -199,24 +199,60 @@ Saved zapis(Session& session, const Save& save)
 
     const int id = *save.id;
     if (save.photoRemoved) {
-        Query remove(connection);
-        remove.add(Sql(u"update kalvenor set foto = NULL,foto_mini = NULL where id_jedinec = ")
-                   << id);
-        remove.exec();
+        if (!removePhoto(connection, id))
+            return Saved::Gone;
     } else if (save.photoChanged) {
-        const StoredPhoto photo = storedPhoto(save.picture);
+        const StoredPhoto photo = storedPhoto(save.picture.image);
         Query row(connection);
-        row.add(Sql(u"select id_jedinec,foto,foto_mini from kalvenor where id_jedinec = ") << id);
-        row.open();
         // An individual deleted meanwhile has no row to take the photo.
-        if (!row.eof()) {
-            row.edit();
-            row.setBlob(u"foto", photo.foto);
-            row.setBlob(u"foto_mini", photo.fotoMini);
-            row.post();
-        }
+        if (!openPhotoRow(row, id))
+            return Saved::Gone;
+        putPhoto(row, photo);
+        if (!storePhotoRow(connection, row, id))
+            return Saved::Gone;
     }
     return Saved::Yes;
+}
+
+bool openPhotoRow(Query& row, int id)
+{
+    row.clear();
+    row.add(Sql(u"select id_jedinec,foto,foto_mini from kalvenor where id_jedinec = ") << id);
+    row.open();
+    if (row.eof()) {
+        row.close();
+        return false;
+    }
+    row.edit();
+    return true;
+}
+
+void putPhoto(Query& row, const StoredPhoto& photo)
+{
+    row.setBlob(u"foto", photo.foto);
+    row.setBlob(u"foto_mini", photo.fotoMini);
+}
+
+bool storePhotoRow(Connection& connection, Query& row, int id)
+{
+    // The row is held until the update, so one deleted meanwhile is noticed
+    // instead of an update that matches nothing.
+    Transaction t(connection);
+    Query lock(connection);
+    lock.add(Sql(u"select id_jedinec from kalvenor where id_jedinec = ") << id << u" for update");
+    lock.open();
+    if (lock.eof())
+        return false;
+    row.post();
+    t.commit();
+    return true;
+}
+
+bool removePhoto(Connection& connection, int id)
+{
+    Query remove(connection);
+    remove.add(Sql(u"update kalvenor set foto = NULL,foto_mini = NULL where id_jedinec = ") << id);
+    return remove.exec() > 0;
 }
 
 bool remove(Session& session, int id, const QString& cislo)

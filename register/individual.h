@@ -1,9 +1,10 @@
 #pragma once
 
 #include "data/sql.h"
+#include "picture/photo.h"
+#include "picture/picture.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -80,18 +81,31 @@ struct Save {
     std::optional<int> id;     // change mode: the individual's id; none: a new individual
     bool photoRemoved = false; // change mode only
     bool photoChanged = false; // change mode only: `picture` becomes the stored photo
-    QImage picture;
+    picture::Picture picture;
 };
 enum class Saved {
     Yes,
     NumberRefused, // new mode: the number exists; nothing written
-    Gone,          // change mode: the individual no longer exists; nothing written
+    Gone,          // change mode: the individual no longer exists (so nothing of it stays)
 };
 // Checks a new number, then writes the audit record and the insert or update
 // as one transaction (neither stays when the statement fails or finds no
 // row); after the update's commit removes or stores the photo. Database
 // failures propagate.
 Saved zapis(Session& session, const Save& save);
+
+// The stored photo of one individual (foto and foto_mini), as the photo window
+// and the editor's save change it.
+// Reads the individual's row into the query and puts it into the editable
+// state; false when the row no longer exists.
+bool openPhotoRow(Query& row, int id);
+// Puts a photo into the row read by openPhotoRow; nothing is stored yet.
+void putPhoto(Query& row, const StoredPhoto& photo);
+// Stores the waiting photo of the row; false when the individual no longer
+// exists (nothing written then).
+bool storePhotoRow(Connection& connection, Query& row, int id);
+// Clears both photo columns; false when the individual no longer exists.
+bool removePhoto(Connection& connection, int id);
 
 // Deletes the individual and writes its audit record, together; false when
 // no such individual was left to delete (nothing written then).

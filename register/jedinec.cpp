@@ -2,7 +2,7 @@
 
 #include "data/breeders.h"
 #include "data/query.h"
-#include "picture/jpeg.h"
+#include "picture/picture.h"
 #include "resources/icons.h"
 #include "session/session.h"
 #include "ui/textfield.h"
@@ -199,17 +199,10 @@ Tjedinec::Tjedinec(Session& session, QWidget* parent) : QDialog(parent), session
     Image1 = new PictureView(TabSheet2);
     Image1->setObjectName(u"Image1"_s);
     Image1->setAccessibleName(u"Image1"_s);
-    BitBtn5 = ui::button(TabSheet2, u"BitBtn5"_s, u"Uložiť do súboru"_s);
-    BitBtn4 = ui::button(TabSheet2, u"BitBtn4"_s, u"Vymazať"_s);
-    BitBtn3 = ui::button(TabSheet2, u"BitBtn3"_s, u"Zmeniť"_s);
-    auto* photoButtons = new QVBoxLayout;
-    photoButtons->addStretch();
-    for (QPushButton* b : {BitBtn5, BitBtn4, BitBtn3})
-        photoButtons->addWidget(b);
-    BitBtn5->setMinimumWidth(BitBtn5->sizeHint().width() + 16);
-    auto* photo = new QHBoxLayout(TabSheet2);
-    photo->addWidget(Image1, 1);
-    photo->addLayout(photoButtons);
+    BitBtn5 = ui::button(TabSheet2, u"BitBtn5"_s, u"Uložiť do súboru"_s, 9);
+    BitBtn4 = ui::button(TabSheet2, u"BitBtn4"_s, u"Vymazať"_s, 1);
+    BitBtn3 = ui::button(TabSheet2, u"BitBtn3"_s, u"Zmeniť"_s, 2);
+    TabSheet2->setLayout(photopage::layout(Image1, {BitBtn5, BitBtn4, BitBtn3}));
 
     // Below the pages.
     CheckBox3 = ui::checkBox(this, u"CheckBox3"_s, u"Hromadné vkladanie"_s);
@@ -263,6 +256,10 @@ Tjedinec::Tjedinec(Session& session, QWidget* parent) : QDialog(parent), session
 
     ui::on(BitBtn1, &QPushButton::clicked, this, &Tjedinec::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(BitBtn3, &QPushButton::clicked, this, &Tjedinec::BitBtn3Click);
+    ui::on(BitBtn4, &QPushButton::clicked, this, &Tjedinec::BitBtn4Click);
+    ui::on(BitBtn5, &QPushButton::clicked, this,
+           [this] { photopage::saveToFile(this, Image1->picture()); });
 }
 
 int Tjedinec::pohlavieIndex() const
@@ -356,7 +353,7 @@ bool Tjedinec::FormShow()
     individualSaved = false;
 
     if (newIndividual) {
-        Image1->setPicture(emptyPicture_);
+        Image1->clear();
         for (QLineEdit* e : {cislo, meno, rasa})
             e->clear();
         for (QComboBox* c : {farba, otec, matka}) {
@@ -380,13 +377,7 @@ bool Tjedinec::FormShow()
         CheckBox1->setChecked(r.zivy);
         CheckBox2->setChecked(r.web);
         CheckBox4->setChecked(r.akt);
-        if (!r.foto.isEmpty()) {
-            try {
-                Image1->setPicture(jpeg::decode(r.foto));
-            } catch (const jpeg::Error&) {
-                // A photo that is not JPEG data shows as no picture.
-            }
-        }
+        Image1->setPicture(picture::fromStored(r.foto));
         setPohlavieIndex(r.pohlavie);
         chooseText(otec, r.otec);
         chooseText(matka, r.matka);
@@ -394,6 +385,23 @@ bool Tjedinec::FormShow()
         chovatel->setCurrentIndex(r.chovatel ? chovatel->findData(*r.chovatel) : -1);
     }
     return true;
+}
+
+void Tjedinec::BitBtn3Click()
+{
+    std::optional<picture::Picture> read = photopage::choose(this);
+    if (!read)
+        return;
+    Image1->setPicture(std::move(*read));
+    photoChanged = true;
+    photoRemoved = false;
+}
+
+void Tjedinec::BitBtn4Click()
+{
+    Image1->clear();
+    photoChanged = false;
+    photoRemoved = true;
 }
 
 individual::Individual Tjedinec::form() const

@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QFrame>
-#include <QImage>
 
 #include <array>
 
@@ -73,6 +72,9 @@ private:
     bool FormShow();
     // "Použiť".
     void BitBtn1Click();
+    // The photo page: "Zmeniť" and "Vymazať" (marks for the save).
+    void BitBtn3Click();
+    void BitBtn4Click();
     // The save; true when it refused the number.
     bool zapis();
     individual::Individual form() const;
@@ -81,7 +83,6 @@ private:
     Session& session_;
     std::optional<int> id_; // change mode: the individual
     bool gone_ = false;     // it was deleted meanwhile
-    const QImage emptyPicture_;
 };
 
 } // namespace kalvenor

@@ -2,6 +2,7 @@
 
 #include "data/breeders.h"
 #include "data/query.h"
+#include "register/autosex.h"
 #include "register/individual.h"
 #include "register/listmodel.h"
 #include "resources/icons.h"
@@ -47,6 +48,13 @@ QAction* menuEntry(QMenu* menu, const char16_t* name, const QString& caption)
     a->setObjectName(QString::fromUtf16(name));
     return a;
 }
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 } // namespace
 
@@ -203,6 +211,9 @@ TMain::TMain(Session& session, Links links)
     ui::on(Button1, &QPushButton::clicked, this, &TMain::Button1Click);
     ui::on(Button2, &QPushButton::clicked, this, &TMain::Button2Click);
     ui::on(Button4, &QPushButton::clicked, this, &TMain::Button4Click);
+    ui::on(foto1, &QPushButton::clicked, this, &TMain::foto1Click);
+    ui::on(Automatickprideleniepohlav1, &QAction::triggered, this,
+           &TMain::Automatickprideleniepohlav1Click);
     ui::on(BitBtn4, &QPushButton::clicked, this, &TMain::BitBtn4Click);
     ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
     ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -474,6 +485,29 @@ void TMain::Button4Click()
     if (!individual::remove(session_, *id, number))
         ui::message(individual::goneMessage(number));
     nacitaj();
+}
+
+void TMain::foto1Click()
+{
+    const std::optional<int> id = selectedId();
+    if (!id)
+        return;
+    const QString number = selectedNumber();
+    // The list is not reloaded after a change of the photo, only when the row is gone.
+    if (links_.foto(*id) == EditResult::Gone) {
+        ui::message(individual::goneMessage(number));
+        nacitaj();
+    }
+}
+
+void TMain::Automatickprideleniepohlav1Click()
+{
+    {
+        // The window does not respond until the run ends.
+        const WaitCursor wait;
+        autosex::run(session_.connection());
+    }
+    ui::message(u"Hotovo"_s);
 }
 
 void TMain::BitBtn4Click()

@@ -44,6 +44,8 @@ public:
         std::function<void()> databaza;
         // The About box.
         std::function<void()> about;
+        // The photo window for the individual with this id.
+        std::function<EditResult(int id)> foto;
     };
 
     TMain(Session& session, Links links);
@@ -84,6 +86,8 @@ private:
     void Button1Click();
     void Button2Click();
     void Button4Click();
+    void foto1Click();
+    void Automatickprideleniepohlav1Click();
     void BitBtn4Click();
     void ListView1DblClick();
     void ListView1ColumnClick(int column);

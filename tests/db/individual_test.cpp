@@ -63,7 +63,7 @@ struct Fixture {
     Saved change(const Individual& f, int id, bool removed = false, bool changed = false,
                  const QImage& picture = {})
     {
-        return zapis(session, {f, id, removed, changed, picture});
+        return zapis(session, {f, id, removed, changed, {picture, {}}});
     }
     void exec(const Sql& sql)
     {
@@ -88,7 +88,7 @@ struct Fixture {
     }
 };
 
-QImage picture(int width, int height)
+QImage somePicture(int width, int height)
 {
     QImage img(width, height, QImage::Format_RGB32);
     img.fill(QColor(40, 120, 200));
@@ -372,7 +372,7 @@ TEST(IndividualSave, ChangeTakesAnExistingNumberAndLeavesChildrenAlone)
 
     // An individual deleted meanwhile (at another workstation): nothing is
     // written, not even the audit record, and the caller learns it.
-    EXPECT_EQ(t.change(f, 999999, false, true, picture(40, 30)), Saved::Gone);
+    EXPECT_EQ(t.change(f, 999999, false, true, somePicture(40, 30)), Saved::Gone);
     EXPECT_EQ(t.audit().size(), 2);
     EXPECT_EQ(t.db.scalar(Sql(u"select count(*) from kalvenor")), u"3"_s);
 }
@@ -400,7 +400,7 @@ TEST(IndividualSave, PhotoIsStoredOrRemovedAfterTheUpdate)
     f.cislo = u"5"_s;
 
     f.meno = u"Dora"_s;
-    ASSERT_EQ(t.change(f, id, false, true, picture(1000, 1000)), Saved::Yes);
+    ASSERT_EQ(t.change(f, id, false, true, somePicture(1000, 1000)), Saved::Yes);
     {
         const auto r = t.row(id);
         EXPECT_EQ(r->text(u"meno"), u"Dora"_s);

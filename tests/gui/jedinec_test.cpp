@@ -240,7 +240,7 @@ TEST(Jedinec, NewIndividualOpensEmptyWithTheFormAsSpecified)
               EXPECT_FALSE(ctl<QCheckBox>(ed, "CheckBox3")->isChecked());
               EXPECT_FALSE(ctl<QPushButton>(ed, "BitBtn3")->isEnabled());
               EXPECT_FALSE(ctl<QPushButton>(ed, "BitBtn4")->isEnabled());
-              EXPECT_TRUE(ctl<PictureView>(ed, "Image1")->picture().isNull());
+              EXPECT_TRUE(ctl<PictureView>(ed, "Image1")->image().isNull());
               EXPECT_EQ(QApplication::focusWidget(), ctl<QLineEdit>(ed, "cislo"));
               EXPECT_FALSE(ed->individualSaved);
           }}});
@@ -648,7 +648,7 @@ TEST(Jedinec, ChangeModeShowsTheStoredIndividual)
               EXPECT_TRUE(ctl<QCheckBox>(ed, "CheckBox4")->isChecked());
               EXPECT_EQ(ctl<QPlainTextEdit>(ed, "popis")->blockCount(), 2);
               EXPECT_EQ(textfield::memoText(ctl<QPlainTextEdit>(ed, "popis")), u"prvý\r\ndruhý"_s);
-              EXPECT_EQ(ctl<PictureView>(ed, "Image1")->picture().size(), QSize(320, 240));
+              EXPECT_EQ(ctl<PictureView>(ed, "Image1")->image().size(), QSize(320, 240));
               EXPECT_FALSE(ctl<QCheckBox>(ed, "CheckBox3")->isVisible());
               EXPECT_TRUE(ctl<QPushButton>(ed, "BitBtn3")->isEnabled());
               EXPECT_TRUE(ctl<QPushButton>(ed, "BitBtn4")->isEnabled());
@@ -670,9 +670,8 @@ TEST(Jedinec, ChangeModeShowsTheStoredIndividual)
                         ctl<QComboBox>(ed, "farba")->findText(u"hnedá"_s));
               EXPECT_EQ(ctl<QComboBox>(ed, "chovatel")->currentText(),
                         u"Mária Šťastná, Hlavná 5, Žilina"_s);
-              EXPECT_TRUE(ctl<PictureView>(ed, "Image1")
-                              ->picture()
-                              .isNull()); // not JPEG data: silently none
+              // Not JPEG data: silently none.
+              EXPECT_TRUE(ctl<PictureView>(ed, "Image1")->image().isNull());
               EXPECT_TRUE(ui::testing::messages().isEmpty());
           }}});
 }
@@ -683,22 +682,23 @@ TEST(Jedinec, ChangeModeStoresFieldsAndThePhotoMarks)
     smallRegister(db);
     const int f1 = idOf(db, u"F1"_s);
     exec(db, Sql(u"update kalvenor set foto = 'x', foto_mini = 'y' where id_jedinec = ") << f1);
-    runEditor(db,
-              {{u"F1"_s,
-                [](Tjedinec* ed) {
-                    ed->photoRemoved = true; // "Vymazať" on the photo page
-                    type(ctl<QLineEdit>(ed, "meno"), u"Belka"_s);
-                    ctl<QPushButton>(ed, "BitBtn1")->click();
-                    EXPECT_FALSE(ed->isVisible());
-                }},
-               {u"F1"_s, [](Tjedinec* ed) {
-                    EXPECT_FALSE(ed->photoRemoved);
-                    QImage img(1000, 900, QImage::Format_RGB32);
-                    img.fill(Qt::blue);
-                    ctl<PictureView>(ed, "Image1")->setPicture(img); // "Zmeniť" on the photo page
-                    ed->photoChanged = true;
-                    ctl<QPushButton>(ed, "BitBtn1")->click();
-                }}});
+    runEditor(
+        db,
+        {{u"F1"_s,
+          [](Tjedinec* ed) {
+              ed->photoRemoved = true; // "Vymazať" on the photo page
+              type(ctl<QLineEdit>(ed, "meno"), u"Belka"_s);
+              ctl<QPushButton>(ed, "BitBtn1")->click();
+              EXPECT_FALSE(ed->isVisible());
+          }},
+         {u"F1"_s, [](Tjedinec* ed) {
+              EXPECT_FALSE(ed->photoRemoved);
+              QImage img(1000, 900, QImage::Format_RGB32);
+              img.fill(Qt::blue);
+              ctl<PictureView>(ed, "Image1")->setPicture({img, {}}); // "Zmeniť" on the photo page
+              ed->photoChanged = true;
+              ctl<QPushButton>(ed, "BitBtn1")->click();
+          }}});
     Query q(db.admin());
     q.add(Sql(u"select * from kalvenor where id_jedinec = ") << f1);
     q.open();

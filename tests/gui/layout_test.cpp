@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "data/query.h"
 #include "picture/jpeg.h"
+#include "register/foto.h"
 #include "register/hladajlistview.h"
 #include "register/jedinec.h"
 #include "register/main.h"
@@ -152,4 +153,27 @@ TEST(Layout, QuickSearchPopup)
     });
     runProgramFor(script);
     EXPECT_TRUE(ran);
+}
+
+TEST(Layout, PhotoWindow)
+{
+    TestDatabase db;
+    smallRegister(db);
+    ModalScript script;
+    bool dumped = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        QTableView* list = ctl<QTableView>(&mainWindow(), "ListView1");
+        const QModelIndexList hits = list->model()->match(
+            list->model()->index(0, 1), Qt::DisplayRole, u"C1"_s, 1, Qt::MatchExactly);
+        ASSERT_FALSE(hits.isEmpty());
+        list->selectRow(hits.first().row());
+        ui::testing::dialog([&](QDialog* d) {
+            dumped = d == program()->foto() && d->isVisible();
+            expectTree(d, u"foto"_s);
+            d->reject();
+        });
+        ctl<QPushButton>(&mainWindow(), "foto1")->click();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(dumped);
 }

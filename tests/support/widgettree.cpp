@@ -320,7 +320,7 @@ QString describe(const QWidget* w, bool tabPage)
         if (g->isCheckable())
             parts << (g->isChecked() ? u"checked"_s : u"unchecked"_s);
     } else if (const auto* pv = qobject_cast<const PictureView*>(w)) {
-        const QImage& pic = pv->picture();
+        const QImage& pic = pv->image();
         parts << (pic.isNull() ? u"picture=none"_s
                                : u"picture=%1x%2"_s.arg(pic.width()).arg(pic.height()));
     }
