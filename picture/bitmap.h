@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <QImage>
 
-#include "picture/error.h"
+#include "picture/pictureerror.h"
 
 namespace kalvenor::bitmap {
 

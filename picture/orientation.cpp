@@ -1,6 +1,6 @@
 #include "picture/orientation.h"
 
-#include "picture/error.h"
+#include "picture/pictureerror.h"
 
 #include <algorithm>
 #include <cstring>

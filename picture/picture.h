@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-#include "picture/error.h"
+#include "picture/pictureerror.h"
 
 namespace kalvenor::picture {
 

@@ -1,4 +1,4 @@
-#include "picture/error.h"
+#include "picture/pictureerror.h"
 
 using namespace Qt::StringLiterals;
 
