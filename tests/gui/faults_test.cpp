@@ -1,6 +1,7 @@
 // How the windows behave when the database lets them down: rows changed at
 // another workstation, statements that fail, loads that fail.
 #include "app/program.h"
+#include "data/connection.h"
 #include "register/jedinec.h"
 #include "register/listmodel.h"
 #include "register/main.h"
@@ -21,6 +22,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace kalvenor;
 using namespace kalvenor::test;
@@ -139,5 +142,61 @@ TEST(FailedLoad, AReloadThatFailsKeepsTheRowsAndTheirFilters)
         db.admin().exec(Sql(u"RENAME TABLE kalvenor_away TO kalvenor"));
         QTest::mouseClick(ctl<QRadioButton>(&m, "RadioButton3"), Qt::LeftButton);
         EXPECT_EQ(listNumbers(), (QStringList{u"A1"_s, u"A2"_s, u"N1"_s}));
+    });
+}
+
+TEST(ServerFaults, AServerKilledDuringASaveAndStartedAgainLosesNothing)
+{
+    PrivateServer server;
+    TestDatabase db(server.info());
+    // The test's own checks look at the server again once it is back.
+    db.admin().setIdleCheckAfter(std::chrono::milliseconds(0));
+    runLoggedIn(db, [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* ed = program()->jedinec();
+            QTest::keyClicks(ctl<QLineEdit>(ed, "cislo"), u"K1"_s);
+            typeText(ctl<QLineEdit>(ed, "meno"), u"Kráľ"_s);
+            server.kill();
+            ui::testing::answer(true); // no breeder
+            ctl<QPushButton>(ed, "BitBtn1")->click();
+            ASSERT_EQ(ui::testing::messages().size(), 1);
+            EXPECT_TRUE(ui::testing::messages()[0].startsWith(u"Spojenie s databázovým"_s))
+                << ui::testing::messages()[0].toStdString();
+            // The editor stays open with what was typed.
+            EXPECT_TRUE(ed->isVisible());
+            EXPECT_EQ(ctl<QLineEdit>(ed, "meno")->text(), u"Kráľ"_s);
+            // Still down: the next try says so again and keeps everything.
+            ui::testing::answer(true);
+            ctl<QPushButton>(ed, "BitBtn1")->click();
+            EXPECT_EQ(ui::testing::messages().size(), 2);
+            server.start();
+            ui::testing::answer(true);
+            ctl<QPushButton>(ed, "BitBtn1")->click();
+            EXPECT_EQ(ui::testing::messages().size(), 2);
+            EXPECT_FALSE(ed->isVisible());
+        });
+        ctl<QPushButton>(&mainWindow(), "Button1")->click();
+        EXPECT_EQ(listNumbers(), QStringList{u"K1"_s});
+    });
+    EXPECT_EQ(db.scalar(Sql(u"select concat(count(*),':',group_concat(meno)) from kalvenor")),
+              u"1:Kráľ"_s);
+    EXPECT_EQ(auditTexts(db), u"Vloženie jedinca K1"_s);
+}
+
+TEST(ServerFaults, TheFirstActionAfterANightIdleWorks)
+{
+    TestDatabase db;
+    addIndividual(db, {u"1"_s, u"a"_s});
+    runLoggedIn(db, [&] {
+        // The server closes a session idle past its wait_timeout.
+        Connection& c = session().connection();
+        c.exec(Sql(u"SET SESSION wait_timeout = 1"));
+        c.setIdleCheckAfter(std::chrono::milliseconds(500));
+        QTest::qWait(2500);
+        db.admin().exec(Sql(u"insert into kalvenor(cislo,akt) Values('2',1)"));
+        QTest::mouseClick(ctl<QRadioButton>(&mainWindow(), "RadioButton1"), Qt::LeftButton);
+        EXPECT_TRUE(ui::testing::messages().isEmpty())
+            << ui::testing::messages().join(u'|').toStdString();
+        EXPECT_EQ(listNumbers(), (QStringList{u"1"_s, u"2"_s}));
     });
 }

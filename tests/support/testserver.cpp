@@ -139,6 +139,10 @@ TestDatabase::TestDatabase(const ServerInfo& server) : server_(server)
     schema::dropDatabase(*admin_, name_);
     schema::createDatabase(*admin_, name_);
     schema::createAccount(*admin_, name_, name_, u"127.0.0.1"_s, password_);
+    // Its database is part of its parameters, so a reconnect finds it again.
+    ConnectParams p = adminParams(server_);
+    p.database = name_;
+    admin_->connect(p);
 }
 
 TestDatabase::~TestDatabase()
