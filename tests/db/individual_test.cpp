@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "picture/jpeg.h"
 #include "register/individual.h"
+#include "register/listmodel.h"
 #include "session/session.h"
 
 #include "support/testserver.h"
@@ -11,6 +12,8 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 // Readable texts in failure output.
 void PrintTo(const QString& s, std::ostream* os)
@@ -466,4 +469,33 @@ TEST(IndividualSave, ConnectionLostMidActionLeavesNothingHalfWritten)
     ASSERT_EQ(t.change(f, id), Saved::Yes);
     EXPECT_EQ(t.audit(), QStringList{u"Zmena jedinca 5"_s});
     EXPECT_EQ(t.row(id)->text(u"meno"), u"Nové"_s);
+}
+
+TEST(TwoPrograms, EnteringAtTheSameTimeLosesNothing)
+{
+    TestDatabase db;
+    constexpr int kEach = 150;
+    auto program = [&](const QString& prefix, int user) {
+        Session s;
+        s.connection().connect(db.params());
+        s.CurrentUser.userId = user;
+        for (int i = 0; i < kEach; ++i) {
+            Individual f = example();
+            f.cislo = prefix + QString::number(i);
+            if (zapis(s, {f, std::nullopt}) != Saved::Yes)
+                ADD_FAILURE() << f.cislo.toStdString();
+        }
+    };
+    std::thread a(program, u"A"_s, 1);
+    std::thread b(program, u"B"_s, 2);
+    a.join();
+    b.join();
+    EXPECT_EQ(db.scalar(Sql(u"select count(distinct cislo) from kalvenor")).toInt(), 2 * kEach);
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from log")).toInt(), 2 * kEach);
+    // Each program sees the other's rows at its next load.
+    Connection c;
+    c.connect(db.params());
+    ListFilter all;
+    all.status = Status::All;
+    EXPECT_EQ(listload::rows(c, all).size(), std::size_t(2 * kEach));
 }
