@@ -41,6 +41,7 @@ function(kalvenor_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
+  kalvenor_report_files(${CMAKE_CURRENT_BINARY_DIR})
   set(env
     "QT_QPA_PLATFORM=offscreen"
     "KALVENOR_TEST_DB_DIR=${KALVENOR_TEST_DB_DIR}"
