@@ -5,6 +5,7 @@
 #include "register/hladajlistview.h"
 #include "register/jedinec.h"
 #include "register/main.h"
+#include "reports/zostavy.h"
 #include "ui/ui.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ Program::Program() = default;
 Program::~Program()
 {
     hladajListview_.reset();
+    zostavy_.reset();
     jedinec_.reset();
     prihlasenie_.reset();
     databaza_.reset();
@@ -28,6 +30,7 @@ void Program::createScreens()
     links.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
     links.hladaj = [this](QTableView* list, int column) { hladajListview_->hladaj(list, column); };
     links.databaza = [this] { ui::exec(databaza_.get()); };
+    links.zostavy = [this] { zostavy_->zostavy(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
 
     databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());
@@ -40,6 +43,7 @@ void Program::createScreens()
     prihlasenie_->FormCreate(); // the login, modally, before the other screens
 
     jedinec_ = std::make_unique<Tjedinec>(session_, main_.get());
+    zostavy_ = std::make_unique<TZostavy>(session_, main_.get());
     hladajListview_ = std::make_unique<THladaj_listview>(main_.get());
 }
 

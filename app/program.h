@@ -11,6 +11,7 @@ class Tdatabaza;
 class Tprihlasenie;
 class Tjedinec;
 class THladaj_listview;
+class TZostavy;
 
 // The start-up code: owns the session and every screen, creates them in the
 // start-up order and connects the screens that open one another. Destroyed
@@ -32,6 +33,7 @@ public:
     Tdatabaza* databaza() const { return databaza_.get(); }
     Tprihlasenie* prihlasenie() const { return prihlasenie_.get(); }
     Tjedinec* jedinec() const { return jedinec_.get(); }
+    TZostavy* zostavy() const { return zostavy_.get(); }
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
 
 private:
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<Tdatabaza> databaza_;
     std::unique_ptr<Tprihlasenie> prihlasenie_;
     std::unique_ptr<Tjedinec> jedinec_;
+    std::unique_ptr<TZostavy> zostavy_;
     std::unique_ptr<THladaj_listview> hladajListview_;
 };
 

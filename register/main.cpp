@@ -187,6 +187,7 @@ TMain::TMain(Session& session, Links links)
 
     // Commands whose screens exist.
     ui::on(Databaza1, &QAction::triggered, this, [this] { links_.databaza(); });
+    ui::on(Zostavy1, &QAction::triggered, this, [this] { links_.zostavy(); });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
     toggledReload_->setSingleShot(true);
     toggledReload_->setInterval(0);

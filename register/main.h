@@ -42,6 +42,8 @@ public:
         std::function<void(QTableView* list, int column)> hladaj;
         // The database settings dialog.
         std::function<void()> databaza;
+        // The report settings ("Nastavenia > Zostavy").
+        std::function<void()> zostavy;
     };
 
     TMain(Session& session, Links links);

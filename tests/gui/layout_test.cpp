@@ -153,3 +153,21 @@ TEST(Layout, QuickSearchPopup)
     runProgramFor(script);
     EXPECT_TRUE(ran);
 }
+
+TEST(Layout, ReportSettings)
+{
+    TestDatabase db;
+    smallRegister(db);
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        ui::testing::dialog([&](QDialog* d) {
+            ran = true;
+            expectTree(d, u"zostavy"_s);
+            d->reject();
+        });
+        ctl<QAction>(&mainWindow(), "Zostavy1")->trigger();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
+}
