@@ -5,6 +5,8 @@
 #include "register/hladajlistview.h"
 #include "register/jedinec.h"
 #include "register/main.h"
+#include "reports/output.h"
+#include "reports/tlac.h"
 #include "reports/zostavy.h"
 #include "ui/ui.h"
 
@@ -18,6 +20,7 @@ Program::~Program()
 {
     hladajListview_.reset();
     zostavy_.reset();
+    tlac_.reset();
     jedinec_.reset();
     prihlasenie_.reset();
     databaza_.reset();
@@ -26,6 +29,7 @@ Program::~Program()
 
 void Program::createScreens()
 {
+    output_ = std::make_unique<OutputSystem>();
     TMain::Links links;
     links.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
     links.hladaj = [this](QTableView* list, int column) { hladajListview_->hladaj(list, column); };
@@ -43,7 +47,8 @@ void Program::createScreens()
     prihlasenie_->FormCreate(); // the login, modally, before the other screens
 
     jedinec_ = std::make_unique<Tjedinec>(session_, main_.get());
-    zostavy_ = std::make_unique<TZostavy>(session_, main_.get());
+    tlac_ = std::make_unique<Ttlac>(*output_, main_.get());
+    zostavy_ = std::make_unique<TZostavy>(session_, *output_, *tlac_, main_.get());
     hladajListview_ = std::make_unique<THladaj_listview>(main_.get());
 }
 

@@ -58,7 +58,8 @@ QPixmap pedigreePicture()
 
 } // namespace
 
-TZostavy::TZostavy(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+TZostavy::TZostavy(Session& session, OutputSystem& output, Ttlac& tlac, QWidget* parent)
+    : QDialog(parent), session_(session), output_(output), tlac_(tlac)
 {
     ui::initDialog(this, u"Zostavy"_s, u"Zostavy"_s, true);
 

@@ -13,7 +13,9 @@ class QPushButton;
 namespace kalvenor {
 
 class ColorBox;
+class OutputSystem;
 class Session;
+class Ttlac;
 
 namespace ui {
 class RadioGroup;
@@ -23,7 +25,9 @@ class RadioGroup;
 class TZostavy : public QDialog {
     Q_OBJECT
 public:
-    TZostavy(Session& session, QWidget* parent);
+    // The screen owns the chart runs; they deliver through the shared output
+    // system and ask for a destination with the output dialog.
+    TZostavy(Session& session, OutputSystem& output, Ttlac& tlac, QWidget* parent);
 
     // "Nastavenia > Zostavy": loads the user's settings and shows the screen modally.
     void zostavy();
@@ -37,6 +41,8 @@ private:
     void BitBtn1Click();
 
     Session& session_;
+    OutputSystem& output_;
+    Ttlac& tlac_;
     QCheckBox *pchovatel, *pjedincov;
     ui::RadioGroup* RadioGroup1;
     std::array<QLabel*, 5> labels_;

@@ -25,6 +25,7 @@ struct TestState {
     std::deque<bool> answers;
     std::deque<QString> fileNames;
     std::deque<QColor> colours;
+    QList<testing::SaveDialog> saveDialogs;
     std::deque<std::function<void(QDialog*)>> dialogs;
     std::function<void(const QString&)> hook;
 };
@@ -89,8 +90,10 @@ QString openFileName(QWidget* parent, const QString& filter)
 
 QString saveFileName(QWidget* parent, const QString& filter, const QString& initialName)
 {
-    if (state().enabled)
+    if (state().enabled) {
+        state().saveDialogs.append({filter, initialName});
         return nextFileName();
+    }
     return QFileDialog::getSaveFileName(parent, u"Uložiť ako"_s, initialName, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
@@ -151,6 +154,7 @@ void reset()
     s.answers.clear();
     s.fileNames.clear();
     s.colours.clear();
+    s.saveDialogs.clear();
     s.dialogs.clear();
     s.hook = nullptr;
 }
@@ -173,6 +177,11 @@ void answer(bool yes)
 void fileName(const QString& name)
 {
     state().fileNames.push_back(name);
+}
+
+QList<SaveDialog>& saveDialogs()
+{
+    return state().saveDialogs;
 }
 
 void color(const QColor& colour)

@@ -84,6 +84,12 @@ QStringList& messages();
 QList<Question>& questions();
 void answer(bool yes);
 void fileName(const QString& name);
+// The save dialogs asked for so far: their filter and initial file name.
+struct SaveDialog {
+    QString filter;
+    QString initialName;
+};
+QList<SaveDialog>& saveDialogs();
 // The next colour dialog's answer; an invalid colour cancels it.
 void color(const QColor& colour);
 // The next dialog shown through ui::exec runs `step` once it is up; the step

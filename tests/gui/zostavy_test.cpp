@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 // Readable texts in failure output.
-void PrintTo(const QString& s, std::ostream* os)
+static void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }

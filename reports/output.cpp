@@ -1,0 +1,108 @@
+#include "reports/output.h"
+
+#include "data/error.h"
+#include "reports/engine/draw.h"
+#include "reports/engine/pdf.h"
+#include "ui/ui.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor {
+
+namespace {
+
+const QString kJobTitle = u"Zostava"_s;
+
+} // namespace
+
+OutputSystem::OutputSystem()
+    : printers_([] { return QPrinterInfo::availablePrinterNames(); }),
+      defaultPrinter_([] { return QPrinterInfo::defaultPrinterName(); })
+{
+    currentPrinter_ = defaultPrinter_();
+}
+
+QStringList OutputSystem::printers() const
+{
+    return printers_();
+}
+
+QString OutputSystem::defaultPrinter() const
+{
+    return defaultPrinter_();
+}
+
+void OutputSystem::setPrintersForTesting(const QStringList& printers, const QString& defaultPrinter)
+{
+    printers_ = [printers] { return printers; };
+    defaultPrinter_ = [defaultPrinter] { return defaultPrinter; };
+    currentPrinter_ = defaultPrinter;
+}
+
+void OutputSystem::execute(const engine::Report& report, QWidget* parent)
+{
+    switch (destination) {
+    case Destination::Preview:
+        preview(report, parent);
+        return;
+    case Destination::Printer:
+        print(report);
+        return;
+    case Destination::File:
+        switch (renderer) {
+        case Renderer::Pdf:
+            engine::writePdf(report, outputFileName, kJobTitle);
+            return;
+        case Renderer::Html:
+        case Renderer::Rtf:
+        case Renderer::None:
+            break;
+        }
+        throw Error(u"Tento formát súboru zatiaľ nie je k dispozícii."_s);
+    }
+}
+
+void OutputSystem::preview(const engine::Report& report, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!currentPrinter_.isEmpty())
+        printer.setPrinterName(currentPrinter_);
+    printer.setDocName(kJobTitle);
+    printer.setFullPage(true);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(u"preview"_s);
+    dialog.setWindowTitle(u"Náhľad zostavy"_s);
+    dialog.setWindowState(Qt::WindowMaximized);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&report](QPrinter* p) { ui::guard([&] { engine::paint(report, *p); }); });
+    // The dialog fits the page into the window when it is shown; 100 % after that.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
+            view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            view->setZoomFactor(1.0);
+        }
+    });
+    ui::exec(&dialog);
+}
+
+void OutputSystem::print(const engine::Report& report)
+{
+    if (printerName.isEmpty())
+        throw Error(u"Nie je vybraná žiadna tlačiareň."_s);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(printerName);
+    if (!printer.isValid() || printer.printerName() != printerName)
+        throw Error(u"Tlačiareň "_s + printerName + u" nie je k dispozícii."_s);
+    printer.setCopyCount(copies);
+    printer.setDocName(kJobTitle);
+    printer.setFullPage(true);
+    engine::paint(report, printer);
+}
+
+} // namespace kalvenor
