@@ -35,6 +35,7 @@ void Program::createScreens()
     links.hladaj = [this](QTableView* list, int column) { hladajListview_->hladaj(list, column); };
     links.databaza = [this] { ui::exec(databaza_.get()); };
     links.zostavy = [this] { zostavy_->zostavy(); };
+    links.kalvenor = [this](int id, bool preview) { zostavy_->kalvenor(id, preview); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
 
     databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());

@@ -204,6 +204,8 @@ TMain::TMain(Session& session, Links links)
     ui::on(Button2, &QPushButton::clicked, this, &TMain::Button2Click);
     ui::on(Button4, &QPushButton::clicked, this, &TMain::Button4Click);
     ui::on(BitBtn4, &QPushButton::clicked, this, &TMain::BitBtn4Click);
+    ui::on(BitBtn1, &QPushButton::clicked, this, [this] { kalvenorClick(true); });
+    ui::on(Button3, &QPushButton::clicked, this, [this] { kalvenorClick(false); });
     ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
     ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
            &TMain::ListView1ColumnClick);
@@ -479,6 +481,12 @@ void TMain::Button4Click()
 void TMain::BitBtn4Click()
 {
     links_.hladaj(ListView1, searchColumn_);
+}
+
+void TMain::kalvenorClick(bool preview)
+{
+    if (const std::optional<int> id = selectedId())
+        links_.kalvenor(*id, preview);
 }
 
 std::optional<int> TMain::selectedId() const

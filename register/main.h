@@ -44,6 +44,8 @@ public:
         std::function<void()> databaza;
         // The report settings ("Nastavenia > Zostavy").
         std::function<void()> zostavy;
+        // The pedigree chart of an individual: the preview, or the output dialog first.
+        std::function<void(int id, bool preview)> kalvenor;
     };
 
     TMain(Session& session, Links links);
@@ -85,6 +87,7 @@ private:
     void Button2Click();
     void Button4Click();
     void BitBtn4Click();
+    void kalvenorClick(bool preview);
     void ListView1DblClick();
     void ListView1ColumnClick(int column);
     Status checkedStatus() const;

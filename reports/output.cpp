@@ -5,11 +5,11 @@
 #include "reports/engine/pdf.h"
 #include "ui/ui.h"
 
+#include <QComboBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -81,13 +81,16 @@ void OutputSystem::preview(const engine::Report& report, QWidget* parent)
     dialog.setWindowState(Qt::WindowMaximized);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&report](QPrinter* p) { ui::guard([&] { engine::paint(report, *p); }); });
-    // The dialog fits the page into the window when it is shown; 100 % after that.
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
-            view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            view->setZoomFactor(1.0);
-        }
-    });
+    // Actual size instead of fitting the page into the window: chosen in the
+    // dialog's own zoom list, so that its fit buttons no longer look pressed.
+    auto* zoom = dialog.findChild<QComboBox*>();
+    const int actualSize = zoom ? zoom->findText(u"100%"_s) : -1;
+    if (actualSize >= 0) {
+        zoom->setCurrentIndex(actualSize);
+    } else if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
+        view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        view->setZoomFactor(1.0);
+    }
     ui::exec(&dialog);
 }
 

@@ -1,12 +1,17 @@
 #include "reports/zostavy.h"
 
+#include "reports/chart.h"
 #include "reports/colorbox.h"
+#include "reports/output.h"
+#include "reports/tlac.h"
 #include "session/session.h"
 #include "ui/radiogroup.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,6 +169,22 @@ void TZostavy::BitBtn1Click()
 {
     reportsettings::store(session_.connection(), shown(), session_.CurrentUser.userId);
     accept();
+}
+
+void TZostavy::kalvenor(int id, bool preview)
+{
+    RvProject1.setFile(QDir(QCoreApplication::applicationDirPath()).filePath(u"kalvenor.rav"_s));
+    if (preview)
+        output_.destination = OutputSystem::Destination::Preview;
+    else if (!tlac_.choose())
+        return;
+    // Every run ends with the project closed, so the next one reads the file anew.
+    struct Close {
+        engine::Project& project;
+        ~Close() { project.close(); }
+    } close{RvProject1};
+    chart::fill(session_.connection(), session_.CurrentUser.userId, id, RvProject1);
+    output_.execute(RvProject1.runReport(), parentWidget());
 }
 
 } // namespace kalvenor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/engine/project.h"
 #include "reports/settings.h"
 
 #include <QDialog>
@@ -35,6 +36,10 @@ public:
     // What the screen shows.
     reportsettings::Shown shown() const;
 
+    // The pedigree chart of an individual from "kalvenor.rav" next to the
+    // program: to the preview at once, or where the output dialog says.
+    void kalvenor(int id, bool preview);
+
 private:
     void FormShow();
     void showSettings(const reportsettings::Shown& s);
@@ -43,6 +48,7 @@ private:
     Session& session_;
     OutputSystem& output_;
     Ttlac& tlac_;
+    engine::Project RvProject1;
     QCheckBox *pchovatel, *pjedincov;
     ui::RadioGroup* RadioGroup1;
     std::array<QLabel*, 5> labels_;

@@ -35,12 +35,8 @@ namespace {
 // A user who may open the settings menu and print; logs in and runs the body.
 void asPrinter(TestDatabase& db, std::function<void(int user)> body)
 {
-    const int user =
-        addUser(db, {.meno = u"t"_s, .breeder = -2, .sprava = true, .data = true, .tlac = true});
-    useSettings(db);
-    ModalScript script;
-    loginAndRun(script, u"t"_s, u"heslo"_s, [&] { body(user); });
-    runProgramFor(script);
+    runLoggedIn(db, {.meno = u"t"_s, .breeder = -2, .sprava = true, .data = true, .tlac = true},
+                [&] { body(session().CurrentUser.userId); });
 }
 
 // What the screen shows, in one line.
