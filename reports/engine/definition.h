@@ -17,6 +17,8 @@ public:
 
 // Reads a report-definition file (JSON): its reports, pages and components.
 Definition readDefinition(const QString& path);
+// The file's bytes; throws DefinitionError naming a missing or unreadable file.
+QByteArray readDefinitionFile(const QString& path);
 // The same for bytes already read; `path` names the file in messages.
 Definition parseDefinition(const QByteArray& json, const QString& path);
 

@@ -17,7 +17,14 @@ void Project::open()
 {
     if (definition_)
         return;
-    definition_ = readDefinition(file_);
+    const QByteArray bytes = readDefinitionFile(file_);
+    if (!parsed_ || parsedFile_ != file_ || parsedBytes_ != bytes) {
+        parsed_.reset();
+        parsed_ = parseDefinition(bytes, file_);
+        parsedFile_ = file_;
+        parsedBytes_ = bytes;
+    }
+    definition_ = parsed_;
 }
 
 void Project::close()

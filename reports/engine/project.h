@@ -2,6 +2,7 @@
 
 #include "reports/engine/layout.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,8 @@ public:
     const QString& file() const { return file_; }
 
     // Loads the definition file; opening an open project does nothing.
-    // Throws DefinitionError when the file is missing or not valid.
+    // Throws DefinitionError when the file is missing or not valid. The file
+    // is read every time; it is parsed again only when its bytes changed.
     void open();
     bool isOpen() const { return definition_.has_value(); }
     void close();
@@ -43,6 +45,10 @@ private:
 
     QString file_;
     std::optional<Definition> definition_;
+    // The last file read and what it held before anything was written.
+    QString parsedFile_;
+    QByteArray parsedBytes_;
+    std::optional<Definition> parsed_;
 };
 
 // Memo lines of a text: split at every line break (CR LF, CR or LF).

@@ -146,7 +146,7 @@ TEST(Definition, ErrorsNameTheFileAndWhatIsWrong)
               u"(no error)"_s);
 }
 
-TEST(Project, LoadsOnFirstUseOnceAndAfresAfterClosing)
+TEST(Project, LoadsOnFirstUseOnceAndAnewAfterClosing)
 {
     const QString dir = scratchDir(u"project"_s);
     const QString path = dir + u"/r.rav"_s;
@@ -183,6 +183,11 @@ TEST(Project, LoadsOnFirstUseOnceAndAfresAfterClosing)
                                    u" chýba komponent a na strane Report1.Page1."_s);
     }
     EXPECT_EQ(p.component(u"Report1.Page1"_s, u"b"_s).text, QString()); // nothing carried over
+    // The same file again: still nothing of the run before.
+    p.setText(u"Report1.Page1"_s, u"b"_s, u"y"_s, Qt::red);
+    p.close();
+    EXPECT_EQ(p.component(u"Report1.Page1"_s, u"b"_s).text, QString());
+    EXPECT_EQ(p.component(u"Report1.Page1"_s, u"b"_s).color, QColor(Qt::black));
     EXPECT_THROW(p.component(u"Report2.Page1"_s, u"b"_s), DefinitionError);
     EXPECT_THROW(p.component(u"Report1.Page2"_s, u"b"_s), DefinitionError);
     EXPECT_THROW(p.setMemo(u"Report1.Page1"_s, u"b"_s, {}, Qt::black), DefinitionError);
