@@ -1,6 +1,7 @@
 // The pedigree chart's data: settings, the individual, its breeder and 30
 // ancestors looked up by number, written into the components of kalvenor.rav.
 #include "data/connection.h"
+#include "data/dberror.h"
 #include "data/query.h"
 #include "reports/chart.h"
 #include "reports/engine/definition.h"
@@ -389,4 +390,22 @@ TEST_F(Chart, AnIndividualThatIsGoneGivesAMessage)
     EXPECT_EQ(messageOf([&] { chart::fill(c, f.user, f.id, project); }),
               u"Jedinec už v databáze neexistuje, medzitým ho vymazal iný užívateľ."_s);
     EXPECT_FALSE(project.isOpen());
+}
+
+TEST_F(Chart, ALostConnectionIsNoQuestionOfSettings)
+{
+    settings(db, f.user, Sql(u"0,0,0,'clBlack','clBlue','clPurple','clBlue','clBlack'"));
+    Query id(c);
+    id.add(Sql(u"select connection_id()"));
+    id.open();
+    db.admin().exec(Sql(u"kill connection ") << id.integer(0));
+    try {
+        chart::fill(c, f.user, f.id, project);
+        FAIL() << "the chart was made without a connection";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+    }
+    // The next run connects again.
+    chart::fill(c, f.user, f.id, project);
+    EXPECT_EQ(project.component(kPage, u"cislo"_s).text, u"SK-1"_s);
 }
