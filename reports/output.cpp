@@ -17,7 +17,7 @@ namespace kalvenor {
 
 namespace {
 
-const QString kJobTitle = u"Zostava"_s;
+constexpr QStringView kJobTitle = u"Zostava";
 
 } // namespace
 
@@ -57,7 +57,7 @@ void OutputSystem::execute(const engine::Report& report, QWidget* parent)
     case Destination::File:
         switch (renderer) {
         case Renderer::Pdf:
-            engine::writePdf(report, outputFileName, kJobTitle);
+            engine::writePdf(report, outputFileName, kJobTitle.toString());
             return;
         case Renderer::Html:
         case Renderer::Rtf:
@@ -73,7 +73,7 @@ void OutputSystem::preview(const engine::Report& report, QWidget* parent)
     QPrinter printer(QPrinter::HighResolution);
     if (!currentPrinter_.isEmpty())
         printer.setPrinterName(currentPrinter_);
-    printer.setDocName(kJobTitle);
+    printer.setDocName(kJobTitle.toString());
     printer.setFullPage(true);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(u"preview"_s);
@@ -103,7 +103,7 @@ void OutputSystem::print(const engine::Report& report)
     if (!printer.isValid() || printer.printerName() != printerName)
         throw Error(u"Tlačiareň "_s + printerName + u" nie je k dispozícii."_s);
     printer.setCopyCount(copies);
-    printer.setDocName(kJobTitle);
+    printer.setDocName(kJobTitle.toString());
     printer.setFullPage(true);
     engine::paint(report, printer);
 }

@@ -27,7 +27,7 @@ constexpr double kPxPerMm = kMeasureDpi / kMmPerInch;
 // Drawn widths may differ from measured ones by rounding on a device.
 constexpr double kWidthReserve = 0.99;
 constexpr double kStep = 0.1; // points
-const QString kEllipsis = u"…"_s;
+constexpr QStringView kEllipsis = u"…";
 
 QTextOption designMetrics(QTextOption::WrapMode wrap)
 {

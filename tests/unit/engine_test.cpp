@@ -267,6 +267,34 @@ TEST(Fit, ShrinksToTheMinimumThenCutsAtWholeCharactersWithAnEllipsis)
     EXPECT_EQ(f.lines.join(QString()), QString(40, u'W'));
 }
 
+TEST(Draw, APictureFitsItsBoxKeepingItsProportions)
+{
+    Page page;
+    page.size = QSizeF(100, 100);
+    Component c;
+    c.name = u"Image1"_s;
+    c.kind = Kind::Picture;
+    c.rect = QRectF(10, 20, 40, 40);
+    QImage red(200, 100, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    c.picture = red;
+    c.pictureSize = red.size();
+    page.components.push_back(c);
+    page.index();
+    QImage out(400, 400, QImage::Format_RGB32); // 4 pixels per millimetre
+    out.fill(Qt::white);
+    {
+        QPainter p(&out);
+        draw(page, p, 4);
+    }
+    // 40 x 20 mm, centred in the 40 x 40 mm box.
+    EXPECT_EQ(out.pixelColor(4 * 30, 4 * 40), QColor(Qt::red));
+    EXPECT_EQ(out.pixelColor(4 * 11, 4 * 32), QColor(Qt::red));
+    EXPECT_EQ(out.pixelColor(4 * 30, 4 * 27), QColor(Qt::white));
+    EXPECT_EQ(out.pixelColor(4 * 30, 4 * 53), QColor(Qt::white));
+    EXPECT_EQ(out.pixelColor(4 * 5, 4 * 40), QColor(Qt::white));
+}
+
 TEST(ChartLayout, HoldsEveryComponentOfTheChartWithItsKind)
 {
     const Definition d = readDefinition(chartFile());
