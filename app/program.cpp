@@ -7,6 +7,9 @@
 #include "register/jedinec.h"
 #include "register/main.h"
 #include "screens/about.h"
+#include "reports/output.h"
+#include "reports/tlac.h"
+#include "reports/zostavy.h"
 #include "ui/ui.h"
 
 #include <QApplication>
@@ -20,6 +23,8 @@ Program::~Program()
     hladajListview_.reset();
     foto_.reset();
     aboutBox_.reset();
+    zostavy_.reset();
+    tlac_.reset();
     jedinec_.reset();
     prihlasenie_.reset();
     databaza_.reset();
@@ -28,12 +33,15 @@ Program::~Program()
 
 void Program::createScreens()
 {
+    output_ = std::make_unique<OutputSystem>();
     TMain::Links links;
     links.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
     links.hladaj = [this](QTableView* list, int column) { hladajListview_->hladaj(list, column); };
     links.databaza = [this] { ui::exec(databaza_.get()); };
     links.about = [this] { ui::exec(aboutBox_.get()); };
     links.foto = [this](int id) { return foto_->foto(id); };
+    links.zostavy = [this] { zostavy_->zostavy(); };
+    links.kalvenor = [this](int id, bool preview) { zostavy_->kalvenor(id, preview); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
 
     databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());
@@ -46,6 +54,8 @@ void Program::createScreens()
     prihlasenie_->FormCreate(); // the login, modally, before the other screens
 
     jedinec_ = std::make_unique<Tjedinec>(session_, main_.get());
+    tlac_ = std::make_unique<Ttlac>(*output_, main_.get());
+    zostavy_ = std::make_unique<TZostavy>(session_, *output_, *tlac_, main_.get());
     aboutBox_ = std::make_unique<TAboutBox>(main_.get());
     foto_ = std::make_unique<TFoto>(session_, main_.get());
     hladajListview_ = std::make_unique<THladaj_listview>(main_.get());

@@ -13,6 +13,9 @@ class Tjedinec;
 class TFoto;
 class THladaj_listview;
 class TAboutBox;
+class OutputSystem;
+class Ttlac;
+class TZostavy;
 
 // The start-up code: owns the session and every screen, creates them in the
 // start-up order and connects the screens that open one another. Destroyed
@@ -36,15 +39,22 @@ public:
     Tjedinec* jedinec() const { return jedinec_.get(); }
     TAboutBox* aboutBox() const { return aboutBox_.get(); }
     TFoto* foto() const { return foto_.get(); }
+    Ttlac* tlac() const { return tlac_.get(); }
+    TZostavy* zostavy() const { return zostavy_.get(); }
+    OutputSystem* output() const { return output_.get(); }
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
 
 private:
     Session session_;
+    // The report output system every chart run shares.
+    std::unique_ptr<OutputSystem> output_;
     // In the order of creation; destroyed in reverse, each before its parent.
     std::unique_ptr<TMain> main_;
     std::unique_ptr<Tdatabaza> databaza_;
     std::unique_ptr<Tprihlasenie> prihlasenie_;
     std::unique_ptr<Tjedinec> jedinec_;
+    std::unique_ptr<Ttlac> tlac_;
+    std::unique_ptr<TZostavy> zostavy_;
     std::unique_ptr<TAboutBox> aboutBox_;
     std::unique_ptr<TFoto> foto_;
     std::unique_ptr<THladaj_listview> hladajListview_;

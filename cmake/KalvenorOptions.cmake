@@ -58,6 +58,7 @@ function(kalvenor_add_test name)
   else()
     set_tests_properties(${name} PROPERTIES LABELS unit)
   endif()
+  kalvenor_report_files(${CMAKE_CURRENT_BINARY_DIR})
   set(env
     "QT_QPA_PLATFORM=offscreen"
     "KALVENOR_TEST_DB_DIR=${KALVENOR_TEST_DB_DIR}"

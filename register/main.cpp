@@ -196,6 +196,7 @@ TMain::TMain(Session& session, Links links)
     // Commands whose screens exist.
     ui::on(Databaza1, &QAction::triggered, this, [this] { links_.databaza(); });
     ui::on(Oprograme1, &QAction::triggered, this, [this] { links_.about(); });
+    ui::on(Zostavy1, &QAction::triggered, this, [this] { links_.zostavy(); });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
     toggledReload_->setSingleShot(true);
     toggledReload_->setInterval(0);
@@ -215,6 +216,8 @@ TMain::TMain(Session& session, Links links)
     ui::on(Automatickprideleniepohlav1, &QAction::triggered, this,
            &TMain::Automatickprideleniepohlav1Click);
     ui::on(BitBtn4, &QPushButton::clicked, this, &TMain::BitBtn4Click);
+    ui::on(BitBtn1, &QPushButton::clicked, this, [this] { kalvenorClick(true); });
+    ui::on(Button3, &QPushButton::clicked, this, [this] { kalvenorClick(false); });
     ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
     ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
            &TMain::ListView1ColumnClick);
@@ -513,6 +516,12 @@ void TMain::Automatickprideleniepohlav1Click()
 void TMain::BitBtn4Click()
 {
     links_.hladaj(ListView1, searchColumn_);
+}
+
+void TMain::kalvenorClick(bool preview)
+{
+    if (const std::optional<int> id = selectedId())
+        links_.kalvenor(*id, preview);
 }
 
 std::optional<int> TMain::selectedId() const

@@ -46,6 +46,10 @@ public:
         std::function<void()> about;
         // The photo window for the individual with this id.
         std::function<EditResult(int id)> foto;
+        // The report settings ("Nastavenia > Zostavy").
+        std::function<void()> zostavy;
+        // The pedigree chart of an individual: the preview, or the output dialog first.
+        std::function<void(int id, bool preview)> kalvenor;
     };
 
     TMain(Session& session, Links links);
@@ -89,6 +93,7 @@ private:
     void foto1Click();
     void Automatickprideleniepohlav1Click();
     void BitBtn4Click();
+    void kalvenorClick(bool preview);
     void ListView1DblClick();
     void ListView1ColumnClick(int column);
     Status checkedStatus() const;

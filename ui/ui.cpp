@@ -3,6 +3,7 @@
 #include "data/error.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -23,6 +24,8 @@ struct TestState {
     QList<testing::Question> questions;
     std::deque<bool> answers;
     std::deque<QString> fileNames;
+    std::deque<QColor> colours;
+    QList<testing::SaveDialog> saveDialogs;
     std::deque<std::function<void(QDialog*)>> dialogs;
     std::function<void(const QString&)> hook;
 };
@@ -85,12 +88,31 @@ QString openFileName(QWidget* parent, const QString& filter)
     return QFileDialog::getOpenFileName(parent, u"Otvoriť"_s, QString(), filter);
 }
 
-QString saveFileName(QWidget* parent, const QString& filter)
+QString saveFileName(QWidget* parent, const QString& filter, const QString& initialName)
 {
-    if (state().enabled)
+    if (state().enabled) {
+        state().saveDialogs.append({filter, initialName});
         return nextFileName();
-    return QFileDialog::getSaveFileName(parent, u"Uložiť ako"_s, QString(), filter, nullptr,
+    }
+    return QFileDialog::getSaveFileName(parent, u"Uložiť ako"_s, initialName, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial)
+{
+    auto& s = state();
+    QColor chosen;
+    if (s.enabled) {
+        if (!s.colours.empty()) {
+            chosen = s.colours.front();
+            s.colours.pop_front();
+        }
+    } else {
+        chosen = QColorDialog::getColor(initial, parent, u"Farba"_s);
+    }
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
 }
 
 int exec(QDialog* dialog)
@@ -131,6 +153,8 @@ void reset()
     s.questions.clear();
     s.answers.clear();
     s.fileNames.clear();
+    s.colours.clear();
+    s.saveDialogs.clear();
     s.dialogs.clear();
     s.hook = nullptr;
 }
@@ -155,6 +179,16 @@ void fileName(const QString& name)
     state().fileNames.push_back(name);
 }
 
+QList<SaveDialog>& saveDialogs()
+{
+    return state().saveDialogs;
+}
+
+void color(const QColor& colour)
+{
+    state().colours.push_back(colour);
+}
+
 void dialog(std::function<void(QDialog*)> step)
 {
     state().dialogs.push_back(std::move(step));
@@ -173,6 +207,8 @@ QStringList unused()
         out.append(u"answer "_s + (yes ? u"yes"_s : u"no"_s));
     for (const QString& name : s.fileNames)
         out.append(u"file name "_s + name);
+    for (const QColor& c : s.colours)
+        out.append(u"colour "_s + (c.isValid() ? c.name() : u"cancel"_s));
     for (std::size_t i = 0; i < s.dialogs.size(); ++i)
         out.append(u"dialog step"_s);
     return out;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -20,7 +22,9 @@ void message(const QString& text);
 bool ask(const QString& title, const QString& text, bool withIcon = true);
 // File pickers; an empty name when cancelled.
 QString openFileName(QWidget* parent, const QString& filter);
-QString saveFileName(QWidget* parent, const QString& filter);
+QString saveFileName(QWidget* parent, const QString& filter, const QString& initialName = {});
+// The system colour dialog; none when cancelled.
+std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
 // Shows one of the program's own dialogs modally; returns its result.
 int exec(QDialog* dialog);
 
@@ -80,6 +84,14 @@ QStringList& messages();
 QList<Question>& questions();
 void answer(bool yes);
 void fileName(const QString& name);
+// The save dialogs asked for so far: their filter and initial file name.
+struct SaveDialog {
+    QString filter;
+    QString initialName;
+};
+QList<SaveDialog>& saveDialogs();
+// The next colour dialog's answer; an invalid colour cancels it.
+void color(const QColor& colour);
 // The next dialog shown through ui::exec runs `step` once it is up; the step
 // closes it. Without a queued step a dialog runs as usual.
 void dialog(std::function<void(QDialog*)> step);

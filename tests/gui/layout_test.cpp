@@ -8,6 +8,7 @@
 #include "register/hladajlistview.h"
 #include "register/jedinec.h"
 #include "register/main.h"
+#include "reports/tlac.h"
 #include "session/session.h"
 #include "ui/ui.h"
 
@@ -176,4 +177,40 @@ TEST(Layout, PhotoWindow)
     });
     runProgramFor(script);
     EXPECT_TRUE(dumped);
+}
+
+TEST(Layout, ReportSettings)
+{
+    TestDatabase db;
+    smallRegister(db);
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        ui::testing::dialog([&](QDialog* d) {
+            ran = true;
+            expectTree(d, u"zostavy"_s);
+            d->reject();
+        });
+        ctl<QAction>(&mainWindow(), "Zostavy1")->trigger();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
+}
+
+TEST(Layout, OutputDialog)
+{
+    TestDatabase db;
+    smallRegister(db);
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        ui::testing::dialog([&](QDialog* d) {
+            ran = true;
+            expectTree(d, u"tlac"_s);
+            d->reject();
+        });
+        program()->tlac()->choose();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
 }

@@ -196,10 +196,15 @@ void loginAndRun(ModalScript& script, const QString& meno, const QString& heslo,
 
 void runLoggedIn(TestDatabase& db, std::function<void()> body)
 {
-    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
+    runLoggedIn(db, {.meno = u"u"_s, .breeder = -2, .data = true}, std::move(body));
+}
+
+void runLoggedIn(TestDatabase& db, const UserSpec& user, std::function<void()> body)
+{
+    addUser(db, user);
     useSettings(db);
     ModalScript script;
-    loginAndRun(script, u"u"_s, u"heslo"_s, std::move(body));
+    loginAndRun(script, user.meno, user.heslo, std::move(body));
     runProgramFor(script);
 }
 

@@ -87,5 +87,7 @@ int runProgramFor(ModalScript& script);
 // points the settings at the database, logs in, runs the body on the loaded
 // main window and ends the program.
 void runLoggedIn(TestDatabase& db, std::function<void()> body);
+// The same with a user of the given rights (password "heslo").
+void runLoggedIn(TestDatabase& db, const UserSpec& user, std::function<void()> body);
 
 } // namespace kalvenor::test

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -315,6 +316,11 @@ QString describe(const QWidget* w, bool tabPage)
         parts << u"tabs="_s + quotedList(tabs) << u"current=%1"_s.arg(tw->currentIndex());
     } else if (const auto* v = qobject_cast<const QAbstractItemView*>(w)) {
         addItemView(parts, v);
+    } else if (const auto* sb = qobject_cast<const QSpinBox*>(w)) {
+        parts << u"value=%1 range=%2..%3"_s.arg(sb->value()).arg(sb->minimum()).arg(sb->maximum());
+        if (const auto* inner = sb->findChild<const QLineEdit*>();
+            inner && !inner->objectName().isEmpty())
+            parts << u"edit="_s + inner->objectName();
     } else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
         parts << u"title="_s + quoted(g->title());
         if (g->isCheckable())

@@ -1,0 +1,149 @@
+#include "reports/chart.h"
+
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/query.h"
+#include "reports/colortext.h"
+#include "reports/engine/project.h"
+#include "reports/settings.h"
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor::chart {
+
+namespace {
+
+enum Row { Number, Name, Breed, Colour, Description };
+
+// The select list of every ancestor lookup, by breed-line mode.
+Sql selectList(int mode)
+{
+    switch (mode) {
+    case 1:
+        return Sql(
+            u"select concat(rasa,\"-\",chovatel) as rasa,meno,farba,otec,matka,cislo,popis ");
+    case 2:
+        return Sql(
+            u"select concat(chovatel,\"-\",rasa) as rasa,meno,farba,otec,matka,cislo,popis ");
+    case 3:
+        return Sql(u"select chovatel as rasa,meno,farba,otec,matka,cislo,popis ");
+    default:
+        return Sql(u"select * ");
+    }
+}
+
+// The component name "S" + g + "B" + b + what ("R1", "m").
+QString boxPart(int generation, int box, QStringView what)
+{
+    return u'S' + QString::number(generation) + u'B' + QString::number(box) + what;
+}
+
+} // namespace
+
+QString settingsMessage()
+{
+    return u"Najprv nastavte parametre \"Nastavenia > Zostavy\" !"_s;
+}
+
+Settings readSettings(Query& q, int userId)
+{
+    try {
+        q.clear();
+        q.add(Sql(u"select * from zostavy where id_uzivatel = ") << userId);
+        q.open();
+        Settings s;
+        s.pchovatel = q.flag(u"pchovatel");
+        s.pjedincov = q.flag(u"pjedincov");
+        for (std::size_t i = 0; i < reportsettings::kColourColumns.size(); ++i) {
+            const std::optional<colortext::WinColor> c =
+                colortext::read(q.text(reportsettings::kColourColumns[i]));
+            if (!c)
+                throw ChartError(settingsMessage());
+            s.colours[i] = colortext::toQColor(*c);
+        }
+        const qint64 mode = q.integer(u"rasa");
+        if (mode < 0 || mode >= reportsettings::kModes)
+            throw ChartError(settingsMessage());
+        s.mode = int(mode);
+        return s;
+    } catch (const DbError& e) {
+        // A connection that is gone is no question of settings.
+        if (e.connectionLost())
+            throw;
+        throw ChartError(settingsMessage());
+    }
+}
+
+void fill(Connection& connection, int userId, int id, engine::Project& project,
+          const std::function<void(Query&)>& afterBreeder)
+{
+    Query q(connection);
+    const Settings s = readSettings(q, userId);
+    const QString page = QString::fromUtf16(kPage);
+    auto text = [&](const QString& name, const QString& value, const QColor& colour) {
+        project.setText(page, name, value, colour);
+    };
+    auto memo = [&](const QString& name, const QString& value, const QColor& colour) {
+        project.setMemo(page, name, engine::memoLines(value), colour);
+    };
+    const QColor black(Qt::black);
+
+    // The individual.
+    q.clear();
+    q.add(Sql(u"select * from view_kalvenor where id_jedinec = ") << id);
+    q.open();
+    if (q.eof())
+        throw ChartError(u"Jedinec už v databáze neexistuje, medzitým ho vymazal iný užívateľ."_s);
+    // parents[b] holds the numbers of the boxes of the next generation.
+    std::vector<QString> parents{q.text(u"otec"), q.text(u"matka")};
+    const QString breederText = q.text(u"id_chovatel");
+    const int breeder = breederText.isEmpty() ? -1 : int(q.integer(u"id_chovatel"));
+    text(u"cislo"_s, q.text(u"cislo"), s.colours[Number]);
+    text(u"meno"_s, q.text(u"meno"), s.colours[Name]);
+    text(u"plemeno"_s, q.text(u"rasa"), s.colours[Breed]);
+    text(u"farba"_s, q.text(u"farba"), s.colours[Colour]);
+    memo(u"popis"_s, q.text(u"popis"), black);
+
+    // The breeder.
+    q.clear();
+    q.add(Sql(u"select * from chovatelia where id_chovatel = ") << breeder);
+    q.open();
+    text(u"Text1"_s, q.text(u"nazov"), black);
+    text(u"Text2"_s, q.text(u"adresa"), black);
+    text(u"Text3"_s, q.text(u"adresa1"), black);
+    memo(u"memo1"_s, s.pchovatel ? q.text(u"popis") : QString(), black);
+
+    if (afterBreeder)
+        afterBreeder(q);
+
+    // The ancestors, generation by generation; an empty or unknown number
+    // finds nothing and passes empty numbers on.
+    const Sql select = selectList(s.mode);
+    for (int g = 1; g <= 4; ++g) {
+        std::vector<QString> next;
+        next.reserve(parents.size() * 2);
+        for (int b = 1; b <= int(parents.size()); ++b) {
+            const QString& number = parents[std::size_t(b - 1)];
+            q.clear();
+            q.add(Sql(select) << u" from view_kalvenor where cislo = " << dq(number));
+            q.open();
+            if (g < 4) {
+                next.push_back(q.text(u"otec"));
+                next.push_back(q.text(u"matka"));
+            }
+            text(boxPart(g, b, u"R1"), number, s.colours[Number]);
+            text(boxPart(g, b, u"R2"), q.text(u"meno"), s.colours[Name]);
+            text(boxPart(g, b, u"R3"), q.text(u"rasa"), s.colours[Breed]);
+            if (g < 4)
+                text(boxPart(g, b, u"R4"), q.text(u"farba"), s.colours[Colour]);
+            if (g < 3)
+                memo(boxPart(g, b, u"m"), s.pjedincov ? q.text(u"popis") : QString(),
+                     s.colours[Description]);
+        }
+        parents = std::move(next);
+    }
+}
+
+} // namespace kalvenor::chart

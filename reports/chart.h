@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/error.h"
+
+#include <QColor>
+
+#include <array>
+#include <functional>
+
+namespace kalvenor {
+
+class Connection;
+class Query;
+
+namespace engine {
+class Project;
+}
+
+namespace chart {
+
+// The page every component of a chart is on.
+inline constexpr const char16_t* kPage = u"Report1.Page1";
+
+// A chart that cannot be made; the message is for the user as it is.
+class ChartError : public Error {
+public:
+    using Error::Error;
+};
+
+// The message when the user's report settings cannot be used.
+QString settingsMessage();
+
+// The user's report settings as a chart uses them.
+struct Settings {
+    bool pchovatel = false;
+    bool pjedincov = false;
+    // Number, name, breed line, colour and description rows.
+    std::array<QColor, 5> colours;
+    int mode = 0; // the breed line: 0 breed, 1 breed-breeder, 2 breeder-breed, 3 breeder
+};
+// Reads them in the order pchovatel, pjedincov, the five colours, rasa.
+// Throws ChartError with settingsMessage() when the user has no row, a
+// colour text is no colour or the mode is not 0 to 3.
+Settings readSettings(Query& query, int userId);
+
+// The steps of a chart run between the output choice and the execution: the
+// settings, the individual, its breeder and the 30 ancestors (33 statements
+// on one query), each value written into its component of the project, which
+// opens (loads its file) at the first write. `afterBreeder` runs between the
+// breeder and the ancestors on the same query.
+void fill(Connection& connection, int userId, int id, engine::Project& project,
+          const std::function<void(Query&)>& afterBreeder = {});
+
+} // namespace chart
+} // namespace kalvenor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "reports/engine/layout.h"
+
+#include <QFont>
+#include <QStringList>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace kalvenor::engine {
+
+// A text, label or memo as it is drawn: the point size it fits at (shrunk
+// from the font's size, never below its minimum) and its lines, each of which
+// fits the component's width. What did not fit is left out at whole
+// characters (whole lines for a memo) and the last line shown ends in "…".
+struct FittedText {
+    double pointSize = 0;
+    QStringList lines;
+    bool cut = false;
+    // Millimetres: the distance from one line to the next, and the line's
+    // ascent and descent at this size.
+    double lineSpacing = 0;
+    double ascent = 0;
+    double descent = 0;
+};
+FittedText fit(const Component& component);
+
+// The component's font at a point size.
+QFont qfont(const Font& font, double pointSize);
+
+// Paints one page with its top-left corner at the painter's origin;
+// pxPerMm is the paint device's pixels per millimetre.
+void draw(const Page& page, QPainter& painter, double pxPerMm);
+
+// Paints every page of the report on a paged device (printer, PDF writer),
+// each page with its own paper size and orientation and no margins of the
+// device's own. Throws FileError when the device cannot be painted on.
+void paint(const Report& report, QPagedPaintDevice& device);
+
+} // namespace kalvenor::engine

@@ -1,0 +1,111 @@
+#include "reports/output.h"
+
+#include "data/error.h"
+#include "reports/engine/draw.h"
+#include "reports/engine/pdf.h"
+#include "ui/ui.h"
+
+#include <QComboBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor {
+
+namespace {
+
+constexpr QStringView kJobTitle = u"Zostava";
+
+} // namespace
+
+OutputSystem::OutputSystem()
+    : printers_([] { return QPrinterInfo::availablePrinterNames(); }),
+      defaultPrinter_([] { return QPrinterInfo::defaultPrinterName(); })
+{
+    currentPrinter_ = defaultPrinter_();
+}
+
+QStringList OutputSystem::printers() const
+{
+    return printers_();
+}
+
+QString OutputSystem::defaultPrinter() const
+{
+    return defaultPrinter_();
+}
+
+void OutputSystem::setPrintersForTesting(const QStringList& printers, const QString& defaultPrinter)
+{
+    printers_ = [printers] { return printers; };
+    defaultPrinter_ = [defaultPrinter] { return defaultPrinter; };
+    currentPrinter_ = defaultPrinter;
+}
+
+void OutputSystem::execute(const engine::Report& report, QWidget* parent)
+{
+    switch (destination) {
+    case Destination::Preview:
+        preview(report, parent);
+        return;
+    case Destination::Printer:
+        print(report);
+        return;
+    case Destination::File:
+        switch (renderer) {
+        case Renderer::Pdf:
+            engine::writePdf(report, outputFileName, kJobTitle.toString());
+            return;
+        case Renderer::Html:
+        case Renderer::Rtf:
+        case Renderer::None:
+            break;
+        }
+        throw Error(u"Tento formát súboru zatiaľ nie je k dispozícii."_s);
+    }
+}
+
+void OutputSystem::preview(const engine::Report& report, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!currentPrinter_.isEmpty())
+        printer.setPrinterName(currentPrinter_);
+    printer.setDocName(kJobTitle.toString());
+    printer.setFullPage(true);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(u"preview"_s);
+    dialog.setWindowTitle(u"Náhľad zostavy"_s);
+    dialog.setWindowState(Qt::WindowMaximized);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&report](QPrinter* p) { ui::guard([&] { engine::paint(report, *p); }); });
+    // Actual size instead of fitting the page into the window: chosen in the
+    // dialog's own zoom list, so that its fit buttons no longer look pressed.
+    auto* zoom = dialog.findChild<QComboBox*>();
+    const int actualSize = zoom ? zoom->findText(u"100%"_s) : -1;
+    if (actualSize >= 0) {
+        zoom->setCurrentIndex(actualSize);
+    } else if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
+        view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        view->setZoomFactor(1.0);
+    }
+    ui::exec(&dialog);
+}
+
+void OutputSystem::print(const engine::Report& report)
+{
+    if (printerName.isEmpty())
+        throw Error(u"Nie je vybraná žiadna tlačiareň."_s);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(printerName);
+    if (!printer.isValid() || printer.printerName() != printerName)
+        throw Error(u"Tlačiareň "_s + printerName + u" nie je k dispozícii."_s);
+    printer.setCopyCount(copies);
+    printer.setDocName(kJobTitle.toString());
+    printer.setFullPage(true);
+    engine::paint(report, printer);
+}
+
+} // namespace kalvenor

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "reports/engine/project.h"
+#include "reports/settings.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace kalvenor {
+
+class ColorBox;
+class OutputSystem;
+class Session;
+class Ttlac;
+
+namespace ui {
+class RadioGroup;
+}
+
+// The report settings of the logged-in user.
+class TZostavy : public QDialog {
+    Q_OBJECT
+public:
+    // The screen owns the chart runs; they deliver through the shared output
+    // system and ask for a destination with the output dialog.
+    TZostavy(Session& session, OutputSystem& output, Ttlac& tlac, QWidget* parent);
+
+    // "Nastavenia > Zostavy": loads the user's settings and shows the screen modally.
+    void zostavy();
+
+    // What the screen shows.
+    reportsettings::Shown shown() const;
+
+    // The pedigree chart of an individual from "kalvenor.rav" next to the
+    // program: to the preview at once, or where the output dialog says.
+    void kalvenor(int id, bool preview);
+
+private:
+    void FormShow();
+    void showSettings(const reportsettings::Shown& s);
+    void BitBtn1Click();
+
+    Session& session_;
+    OutputSystem& output_;
+    Ttlac& tlac_;
+    engine::Project RvProject1;
+    QCheckBox *pchovatel, *pjedincov;
+    ui::RadioGroup* RadioGroup1;
+    std::array<QLabel*, 5> labels_;
+    std::array<ColorBox*, 5> ColorBoxes;
+    QLabel* Image1;
+    QPushButton *BitBtn1, *BitBtn2;
+};
+
+} // namespace kalvenor

@@ -1,0 +1,334 @@
+// The pedigree chart from the main window: "Náhľad kalvenora" to the preview,
+// "Tlačiť kalvenor" through the output dialog, and what its PDF shows.
+#include "app/program.h"
+#include "register/main.h"
+#include "reports/engine/definition.h"
+#include "reports/engine/draw.h"
+#include "reports/output.h"
+#include "session/session.h"
+#include "ui/ui.h"
+
+#include "support/fixtures.h"
+#include "support/gui.h"
+#include "support/pdftext.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kalvenor;
+using namespace kalvenor::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const UserSpec kPrinter{.meno = u"t"_s, .breeder = -2, .data = true, .tlac = true};
+
+void exec(TestDatabase& db, const Sql& sql)
+{
+    db.admin().exec(sql);
+}
+
+void settings(TestDatabase& db, int mode, bool descriptions)
+{
+    const int user = session().CurrentUser.userId;
+    exec(db, Sql(u"delete from zostavy where id_uzivatel = ") << user);
+    exec(db, Sql(u"insert into zostavy (id_uzivatel,rasa,pchovatel,pjedincov) Values(")
+                 << user << u"," << mode << u"," << int(descriptions) << u"," << int(descriptions)
+                 << u")");
+}
+
+void selectNumber(const QString& cislo)
+{
+    QTableView* v = ctl<QTableView>(&mainWindow(), "ListView1");
+    const int row = int(listNumbers().indexOf(cislo));
+    ASSERT_GE(row, 0) << cislo.toStdString();
+    v->selectionModel()->setCurrentIndex(
+        v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// One individual and its 30 ancestors, each in the register; the texts come
+// from `text(box, field)` with box "" for the individual, "S2B3" for an ancestor.
+struct Pedigree {
+    std::function<QString(const QString& box, const QString& field)> text;
+    QString breeder, address, address1, breederPopis;
+};
+
+QString boxName(int g, int b)
+{
+    return u"S%1B%2"_s.arg(g).arg(b);
+}
+
+void addPedigree(TestDatabase& db, const Pedigree& p)
+{
+    exec(db, Sql(u"insert into chovatelia(nazov,adresa,adresa1,popis) Values(")
+                 << dq(p.breeder) << u"," << dq(p.address) << u"," << dq(p.address1) << u","
+                 << dq(p.breederPopis) << u")");
+    const int breeder = db.scalar(Sql(u"select last_insert_id()")).toInt();
+    auto add = [&](const QString& box, int g, int b) {
+        const QString father = g < 4 ? p.text(boxName(g + 1, 2 * b - 1), u"cislo"_s) : QString();
+        const QString mother = g < 4 ? p.text(boxName(g + 1, 2 * b), u"cislo"_s) : QString();
+        exec(db, Sql(u"insert into kalvenor(cislo,meno,rasa,farba,otec,matka,popis,id_chovatel,"
+                     u"akt) Values(")
+                     << dq(p.text(box, u"cislo"_s)) << u"," << dq(p.text(box, u"meno"_s)) << u","
+                     << dq(p.text(box, u"rasa"_s)) << u"," << dq(p.text(box, u"farba"_s)) << u","
+                     << dq(father) << u"," << dq(mother) << u"," << dq(p.text(box, u"popis"_s))
+                     << u"," << breeder << u",1)");
+    };
+    // The individual's parents are the boxes of generation 1.
+    exec(db, Sql(u"insert into kalvenor(cislo,meno,rasa,farba,otec,matka,popis,id_chovatel,akt) "
+                 u"Values(")
+                 << dq(p.text({}, u"cislo"_s)) << u"," << dq(p.text({}, u"meno"_s)) << u","
+                 << dq(p.text({}, u"rasa"_s)) << u"," << dq(p.text({}, u"farba"_s)) << u","
+                 << dq(p.text(boxName(1, 1), u"cislo"_s)) << u","
+                 << dq(p.text(boxName(1, 2), u"cislo"_s)) << u"," << dq(p.text({}, u"popis"_s))
+                 << u"," << breeder << u",1)");
+    for (int g = 1; g <= 4; ++g) {
+        for (int b = 1; b <= (1 << g); ++b)
+            add(boxName(g, b), g, b);
+    }
+}
+
+// The chart's page with every component holding what the run writes into it.
+engine::Page expectedPage(const Pedigree& p, int mode)
+{
+    const engine::Definition d = engine::readDefinition(
+        QDir(QCoreApplication::applicationDirPath()).filePath(u"kalvenor.rav"_s));
+    engine::Page page = d.reports.front().pages.front();
+    auto set = [&](const QString& name, const QString& text) { page.find(name)->text = text; };
+    set(u"cislo"_s, p.text({}, u"cislo"_s));
+    set(u"meno"_s, p.text({}, u"meno"_s));
+    set(u"plemeno"_s, p.text({}, u"rasa"_s));
+    set(u"farba"_s, p.text({}, u"farba"_s));
+    set(u"popis"_s, p.text({}, u"popis"_s) + u"\r\n"_s);
+    set(u"Text1"_s, p.breeder);
+    set(u"Text2"_s, p.address);
+    set(u"Text3"_s, p.address1);
+    set(u"memo1"_s, p.breederPopis + u"\r\n"_s);
+    for (int g = 1; g <= 4; ++g) {
+        for (int b = 1; b <= (1 << g); ++b) {
+            const QString box = boxName(g, b);
+            const QString breed = p.text(box, u"rasa"_s);
+            const QString line = mode == 1   ? breed + u'-' + p.breeder
+                                 : mode == 2 ? p.breeder + u'-' + breed
+                                 : mode == 3 ? p.breeder
+                                             : breed;
+            set(box + u"R1"_s, p.text(box, u"cislo"_s));
+            set(box + u"R2"_s, p.text(box, u"meno"_s));
+            set(box + u"R3"_s, line);
+            if (g < 4)
+                set(box + u"R4"_s, p.text(box, u"farba"_s));
+            if (g < 3)
+                set(box + u"m"_s, p.text(box, u"popis"_s) + u"\r\n"_s);
+        }
+    }
+    return page;
+}
+
+// "Tlačiť kalvenor" for the selected row to a PDF file through the dialog.
+void printToPdf(const QString& file)
+{
+    ui::testing::fileName(file);
+    ui::testing::dialog([](QDialog* d) {
+        ctl<QRadioButton>(d, "RadioGroup1_2")->click();
+        QTest::mouseClick(ctl<QPushButton>(d, "Button1"), Qt::LeftButton);
+    });
+    ctl<QPushButton>(&mainWindow(), "Button3")->click();
+}
+
+// Checks a chart PDF against the page: every text shown whole, or cut with
+// an ellipsis where only the breed line and the memos may be; every word
+// inside its component's box.
+void expectChart(const QString& file, const engine::Page& page, const std::string& what)
+{
+    ASSERT_TRUE(QFile::exists(file)) << what;
+    const QString text = pdfText(file);
+    for (const engine::Component& c : page.components) {
+        if (c.kind != engine::Kind::Text && c.kind != engine::Kind::Memo)
+            continue;
+        const engine::FittedText f = engine::fit(c);
+        const bool mayBeCut = c.kind == engine::Kind::Memo || c.name.endsWith(u"R3"_s);
+        if (!mayBeCut) {
+            EXPECT_FALSE(f.cut) << what << ": " << c.name.toStdString() << " is cut";
+        }
+        for (const QString& line : f.lines)
+            EXPECT_TRUE(text.contains(line))
+                << what << ": " << c.name.toStdString() << " " << line.toStdString();
+        EXPECT_GE(f.pointSize, 6.5) << what << ": " << c.name.toStdString();
+    }
+    const QStringList bad = wordsOutsideTheirBoxes(page, pdfWords(file));
+    EXPECT_TRUE(bad.isEmpty()) << what << "\n" << bad.join(u'\n').toStdString();
+}
+
+Pedigree realPedigree()
+{
+    Pedigree p;
+    p.breeder = u"Chovateľská stanica Od Troch dubov"_s;
+    p.address = u"Mária Šťastná, Hlavná 25"_s;
+    p.address1 = u"010 01 Žilina"_s;
+    p.breederPopis = u"Člen klubu od roku 1998."_s;
+    p.text = [](const QString& box, const QString& field) -> QString {
+        const QString id = box.isEmpty() ? u"0"_s : box.mid(1).replace(u'B', u'-');
+        if (field == u"cislo"_s)
+            return u"SKČ "_s + id + u"/24"_s;
+        if (field == u"meno"_s)
+            return box.isEmpty() ? u"Ajax od Dubov"_s : u"Ďuro "_s + box;
+        if (field == u"rasa"_s)
+            return u"Slovenský čuvač"_s;
+        if (field == u"farba"_s)
+            return u"biela"_s;
+        return u"Šampión, výstava Nitra"_s;
+    };
+    return p;
+}
+
+// The longest texts a register holds, in one letter; numbers differ in
+// their last five letters.
+Pedigree longestPedigree(QChar letter, QChar other)
+{
+    Pedigree p;
+    p.breeder = QString(50, letter);
+    p.address = QString(50, letter);
+    p.address1 = QString(50, letter);
+    p.breederPopis = QStringList(20, QString(12, letter)).join(u' ');
+    p.text = [letter, other](const QString& box, const QString& field) -> QString {
+        if (field == u"cislo"_s) {
+            int n = 0;
+            if (!box.isEmpty()) {
+                const int g = box.mid(1, 1).toInt();
+                n = (1 << g) - 1 + box.mid(box.indexOf(u'B') + 1).toInt();
+            }
+            QString number(20, letter);
+            for (int bit = 0; bit < 5; ++bit) {
+                if (n & (1 << bit))
+                    number[19 - bit] = other;
+            }
+            return number;
+        }
+        if (field == u"popis"_s)
+            return QStringList(30, QString(9, letter)).join(u' ');
+        return QString(20, letter);
+    };
+    return p;
+}
+
+} // namespace
+
+TEST(PedigreeChart, PreviewOpensAtOnceMaximisedAtActualSize)
+{
+    TestDatabase db;
+    addPedigree(db, realPedigree());
+    runLoggedIn(db, kPrinter, [&] {
+        settings(db, 0, true);
+        selectNumber(u"SKČ 0/24"_s);
+        // A printing run whose dialog is cancelled first.
+        ui::testing::dialog([](QDialog* d) {
+            EXPECT_EQ(d->objectName(), u"tlac"_s);
+            QTest::mouseClick(ctl<QPushButton>(d, "Button2"), Qt::LeftButton);
+        });
+        ctl<QPushButton>(&mainWindow(), "Button3")->click();
+
+        bool previewed = false;
+        ui::testing::dialog([&](QDialog* d) {
+            previewed = true;
+            EXPECT_EQ(d->objectName(), u"preview"_s); // not the output dialog
+            EXPECT_EQ(d->windowTitle(), u"Náhľad zostavy"_s);
+            EXPECT_TRUE(d->windowState() & Qt::WindowMaximized);
+            auto* view = d->findChild<QPrintPreviewWidget*>();
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->pageCount(), 1);
+            EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
+            EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
+            EXPECT_EQ(d->findChild<QComboBox*>()->currentText(), u"100.0%"_s);
+            d->reject();
+        });
+        ctl<QPushButton>(&mainWindow(), "BitBtn1")->click();
+        EXPECT_TRUE(previewed);
+        EXPECT_EQ(program()->output()->destination, OutputSystem::Destination::Preview);
+        EXPECT_TRUE(ui::testing::messages().isEmpty())
+            << ui::testing::messages().join(u'\n').toStdString();
+    });
+}
+
+TEST(PedigreeChart, APdfThroughTheDialogShowsEveryText)
+{
+    TestDatabase db;
+    const Pedigree p = realPedigree();
+    addPedigree(db, p);
+    runLoggedIn(db, kPrinter, [&] {
+        settings(db, 0, true);
+        selectNumber(u"SKČ 0/24"_s);
+        const QString dir = scratchDir(u"real"_s);
+        printToPdf(dir + u"/rodokmen"_s);
+        EXPECT_TRUE(ui::testing::messages().isEmpty())
+            << ui::testing::messages().join(u'\n').toStdString();
+        expectChart(dir + u"/rodokmen.pdf"_s, expectedPage(p, 0), "real");
+        const QString text = pdfText(dir + u"/rodokmen.pdf"_s);
+        for (const char16_t* t : {u"RODOKMEŇ", u"SKČ 4-16/24", u"Ďuro S4B16", u"Ajax od Dubov",
+                                  u"Chovateľská stanica Od Troch dubov"})
+            EXPECT_TRUE(text.contains(QString::fromUtf16(t)))
+                << QString::fromUtf16(t).toStdString();
+
+        // "Zrušiť" after that confirmation: no output at all.
+        QFile::remove(dir + u"/rodokmen.pdf"_s);
+        ui::testing::dialog([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        ui::testing::dialog([](QDialog* d) {
+            ADD_FAILURE() << "a window opened: " << d->objectName().toStdString();
+            d->reject();
+        });
+        ctl<QPushButton>(&mainWindow(), "Button3")->click();
+        EXPECT_FALSE(QFile::exists(dir + u"/rodokmen.pdf"_s));
+        EXPECT_EQ(ui::testing::unused(), QStringList{u"dialog step"_s});
+        ui::testing::reset();
+    });
+}
+
+TEST(PedigreeChart, TheLongestTextsStayInsideTheirBoxes)
+{
+    TestDatabase db;
+    const Pedigree wide = longestPedigree(u'W', u'M');
+    const Pedigree tall = longestPedigree(u'Š', u'Ž');
+    addPedigree(db, wide);
+    addPedigree(db, tall);
+    runLoggedIn(db, kPrinter, [&] {
+        const QString dir = scratchDir(u"longest"_s);
+        for (const auto* p : {&wide, &tall}) {
+            for (int mode = 0; mode <= 3; ++mode) {
+                settings(db, mode, true);
+                selectNumber(p->text({}, u"cislo"_s));
+                const QString file =
+                    dir + u"/%1-%2.pdf"_s.arg(p == &wide ? u"W"_s : u"S"_s).arg(mode);
+                printToPdf(file);
+                EXPECT_TRUE(ui::testing::messages().isEmpty())
+                    << ui::testing::messages().join(u'\n').toStdString();
+                expectChart(file, expectedPage(*p, mode), file.toStdString());
+            }
+        }
+    });
+}
+
+TEST(PedigreeChart, WithoutSettingsNothingIsProduced)
+{
+    TestDatabase db;
+    addPedigree(db, realPedigree());
+    runLoggedIn(db, kPrinter, [&] {
+        selectNumber(u"SKČ 0/24"_s);
+        const QString dir = scratchDir(u"nosettings"_s);
+        printToPdf(dir + u"/x"_s);
+        EXPECT_EQ(ui::testing::messages(),
+                  QStringList{u"Najprv nastavte parametre \"Nastavenia > Zostavy\" !"_s});
+        EXPECT_FALSE(QFile::exists(dir + u"/x.pdf"_s));
+        // The preview the same way, without a window.
+        ctl<QPushButton>(&mainWindow(), "BitBtn1")->click();
+        EXPECT_EQ(ui::testing::messages().size(), 2);
+    });
+}
