@@ -6,10 +6,11 @@
 #include "register/hladajlistview.h"
 #include "register/jedinec.h"
 #include "register/main.h"
-#include "screens/about.h"
 #include "reports/output.h"
 #include "reports/tlac.h"
 #include "reports/zostavy.h"
+#include "screens/about.h"
+#include "screens/webdesign.h"
 #include "ui/ui.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ Program::Program() = default;
 Program::~Program()
 {
     hladajListview_.reset();
+    webdesign_.reset();
     foto_.reset();
     aboutBox_.reset();
     zostavy_.reset();
@@ -39,6 +41,7 @@ void Program::createScreens()
     links.hladaj = [this](QTableView* list, int column) { hladajListview_->hladaj(list, column); };
     links.databaza = [this] { ui::exec(databaza_.get()); };
     links.about = [this] { ui::exec(aboutBox_.get()); };
+    links.webdesign = [this] { ui::exec(webdesign_.get()); };
     links.foto = [this](int id) { return foto_->foto(id); };
     links.zostavy = [this] { zostavy_->zostavy(); };
     links.kalvenor = [this](int id, bool preview) { zostavy_->kalvenor(id, preview); };
@@ -58,6 +61,7 @@ void Program::createScreens()
     zostavy_ = std::make_unique<TZostavy>(session_, *output_, *tlac_, main_.get());
     aboutBox_ = std::make_unique<TAboutBox>(main_.get());
     foto_ = std::make_unique<TFoto>(session_, main_.get());
+    webdesign_ = std::make_unique<Twebdesign>(main_.get());
     hladajListview_ = std::make_unique<THladaj_listview>(main_.get());
 }
 

@@ -13,6 +13,7 @@ class Tjedinec;
 class TFoto;
 class THladaj_listview;
 class TAboutBox;
+class Twebdesign;
 class OutputSystem;
 class Ttlac;
 class TZostavy;
@@ -39,6 +40,7 @@ public:
     Tjedinec* jedinec() const { return jedinec_.get(); }
     TAboutBox* aboutBox() const { return aboutBox_.get(); }
     TFoto* foto() const { return foto_.get(); }
+    Twebdesign* webdesign() const { return webdesign_.get(); }
     Ttlac* tlac() const { return tlac_.get(); }
     TZostavy* zostavy() const { return zostavy_.get(); }
     OutputSystem* output() const { return output_.get(); }
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<TZostavy> zostavy_;
     std::unique_ptr<TAboutBox> aboutBox_;
     std::unique_ptr<TFoto> foto_;
+    std::unique_ptr<Twebdesign> webdesign_;
     std::unique_ptr<THladaj_listview> hladajListview_;
 };
 

@@ -196,6 +196,7 @@ TMain::TMain(Session& session, Links links)
     // Commands whose screens exist.
     ui::on(Databaza1, &QAction::triggered, this, [this] { links_.databaza(); });
     ui::on(Oprograme1, &QAction::triggered, this, [this] { links_.about(); });
+    ui::on(Webdesign1, &QAction::triggered, this, [this] { links_.webdesign(); });
     ui::on(Zostavy1, &QAction::triggered, this, [this] { links_.zostavy(); });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
     toggledReload_->setSingleShot(true);

@@ -44,6 +44,8 @@ public:
         std::function<void()> databaza;
         // The About box.
         std::function<void()> about;
+        // The web page appearance settings.
+        std::function<void()> webdesign;
         // The photo window for the individual with this id.
         std::function<EditResult(int id)> foto;
         // The report settings ("Nastavenia > Zostavy").

@@ -1,9 +1,9 @@
 #include "reports/chart.h"
 
+#include "data/colortext.h"
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/query.h"
-#include "reports/colortext.h"
 #include "reports/engine/project.h"
 #include "reports/settings.h"
 

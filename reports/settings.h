@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/colortext.h"
 #include "data/sql.h"
-#include "reports/colortext.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 #include "reports/zostavy.h"
 
 #include "reports/chart.h"
-#include "reports/colorbox.h"
 #include "reports/output.h"
 #include "reports/tlac.h"
 #include "session/session.h"
+#include "ui/colorbox.h"
 #include "ui/radiogroup.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"

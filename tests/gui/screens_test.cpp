@@ -3,6 +3,8 @@
 #include "register/main.h"
 #include "screens/about.h"
 #include "screens/version.h"
+#include "screens/webdesign.h"
+#include "ui/colorbox.h"
 #include "ui/ui.h"
 
 #include "support/fixtures.h"
@@ -10,8 +12,10 @@
 #include "support/widgettree.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +85,46 @@ TEST(AboutBox, ShowsTheVersionAndStartsAnEmail)
     const QString mail = u"mailto:"_s + TAboutBox::developerAddress() + u"?subject=Kalvenor"_s;
     EXPECT_EQ(urls.opened, (QStringList{mail, mail}));
     EXPECT_TRUE(TAboutBox::developerAddress().endsWith(u"@example.org"_s));
+}
+
+TEST(Webdesign, EntriesLastForTheRunAndTheFontPreviews)
+{
+    TestDatabase db;
+    int openings = 0;
+    runLoggedIn(db, [&] {
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(0, [&] {
+                QWidget* w = program()->webdesign();
+                ++openings;
+                if (openings == 1) {
+                    expectTree(w, u"webdesign"_s);
+                    EXPECT_EQ(ctl<QComboBox>(w, "ComboBox1")->currentIndex(), -1);
+                    ctl<QComboBox>(w, "ComboBox1")->setCurrentIndex(3);
+                    typeText(ctl<QLineEdit>(w, "Edit1"), u"Chovateľská stanica \"Zlatá\""_s);
+                    static_cast<ColorBox*>(ctl<QComboBox>(w, "ColorBox2"))
+                        ->setColor(colortext::WinColor(0x800000));
+                    QComboBox* font = ctl<QComboBox>(w, "ComboBox2");
+                    font->setEditText(u"Žiadne také písmo"_s); // no message
+                    font->setCurrentIndex(font->findText(u"Courier New"_s));
+                    EXPECT_EQ(w->font().family(), u"Courier New"_s);
+                    EXPECT_EQ(ctl<QLineEdit>(w, "Edit1")->font().family(), u"Courier New"_s);
+                    QTest::keyClick(ctl<QLineEdit>(w, "Edit1"), Qt::Key_Escape);
+                    EXPECT_TRUE(w->isVisible()); // no buttons: only the close box closes it
+                } else {
+                    EXPECT_EQ(ctl<QComboBox>(w, "ComboBox1")->currentText(), u"WINDWOS-1250"_s);
+                    EXPECT_EQ(ctl<QLineEdit>(w, "Edit1")->text(),
+                              u"Chovateľská stanica \"Zlatá\""_s);
+                    EXPECT_EQ(static_cast<ColorBox*>(ctl<QComboBox>(w, "ColorBox2"))->color(),
+                              colortext::WinColor(0x800000));
+                    EXPECT_EQ(w->font().family(), u"Courier New"_s);
+                }
+                w->close();
+            });
+            ctl<QAction>(&mainWindow(), "Webdesign1")->trigger();
+        }
+    });
+    EXPECT_EQ(openings, 2);
+    EXPECT_TRUE(ui::testing::messages().isEmpty());
 }
 
 #include "screens_test.moc"

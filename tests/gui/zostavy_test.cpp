@@ -2,10 +2,10 @@
 // that gives a user his row, storing with "Použiť", leaving with "Zrušiť".
 #include "app/program.h"
 #include "register/main.h"
-#include "reports/colorbox.h"
 #include "reports/settings.h"
 #include "reports/zostavy.h"
 #include "session/session.h"
+#include "ui/colorbox.h"
 #include "ui/radiogroup.h"
 #include "ui/ui.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/colortext.h"
+#include "data/colortext.h"
 
 #include <QComboBox>
 

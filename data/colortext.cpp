@@ -1,4 +1,4 @@
-#include "reports/colortext.h"
+#include "data/colortext.h"
 
 #include <QGuiApplication>
 #include <QPalette>

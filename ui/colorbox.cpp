@@ -1,4 +1,4 @@
-#include "reports/colorbox.h"
+#include "ui/colorbox.h"
 
 #include "ui/ui.h"
 
