@@ -23,6 +23,7 @@ struct TestState {
     QList<testing::Question> questions;
     std::deque<bool> answers;
     std::deque<QString> fileNames;
+    QList<testing::SavePicker> savePickers;
     std::deque<std::function<void(QDialog*)>> dialogs;
     std::function<void(const QString&)> hook;
 };
@@ -85,12 +86,16 @@ QString openFileName(QWidget* parent, const QString& filter)
     return QFileDialog::getOpenFileName(parent, u"Otvoriť"_s, QString(), filter);
 }
 
-QString saveFileName(QWidget* parent, const QString& filter)
+QString saveFileName(QWidget* parent, const QString& filter, const QString& proposed,
+                     bool confirmOverwrite)
 {
-    if (state().enabled)
+    if (state().enabled) {
+        state().savePickers.append({filter, proposed, confirmOverwrite});
         return nextFileName();
-    return QFileDialog::getSaveFileName(parent, u"Uložiť ako"_s, QString(), filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    }
+    return QFileDialog::getSaveFileName(parent, u"Uložiť ako"_s, proposed, filter, nullptr,
+                                        confirmOverwrite ? QFileDialog::Options()
+                                                         : QFileDialog::DontConfirmOverwrite);
 }
 
 int exec(QDialog* dialog)
@@ -131,6 +136,7 @@ void reset()
     s.questions.clear();
     s.answers.clear();
     s.fileNames.clear();
+    s.savePickers.clear();
     s.dialogs.clear();
     s.hook = nullptr;
 }
@@ -153,6 +159,11 @@ void answer(bool yes)
 void fileName(const QString& name)
 {
     state().fileNames.push_back(name);
+}
+
+QList<SavePicker>& savePickers()
+{
+    return state().savePickers;
 }
 
 void dialog(std::function<void(QDialog*)> step)

@@ -18,9 +18,12 @@ namespace kalvenor::ui {
 void message(const QString& text);
 // A Yes/No question; true for Yes.
 bool ask(const QString& title, const QString& text, bool withIcon = true);
-// File pickers; an empty name when cancelled.
+// File pickers; an empty name when cancelled. The save picker offers the
+// `proposed` name and, with `confirmOverwrite`, asks before it returns the
+// name of a file that exists.
 QString openFileName(QWidget* parent, const QString& filter);
-QString saveFileName(QWidget* parent, const QString& filter);
+QString saveFileName(QWidget* parent, const QString& filter, const QString& proposed = {},
+                     bool confirmOverwrite = false);
 // Shows one of the program's own dialogs modally; returns its result.
 int exec(QDialog* dialog);
 
@@ -80,6 +83,13 @@ QStringList& messages();
 QList<Question>& questions();
 void answer(bool yes);
 void fileName(const QString& name);
+// The save pickers shown, in order.
+struct SavePicker {
+    QString filter;
+    QString proposed;
+    bool confirmOverwrite;
+};
+QList<SavePicker>& savePickers();
 // The next dialog shown through ui::exec runs `step` once it is up; the step
 // closes it. Without a queued step a dialog runs as usual.
 void dialog(std::function<void(QDialog*)> step);
