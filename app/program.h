@@ -9,7 +9,12 @@ namespace kalvenor {
 class TMain;
 class Tdatabaza;
 class Tprihlasenie;
+class TUzivatelia;
+class TUzivatel;
+class Thistoria;
 class Tjedinec;
+class Tchovatel;
+class Tchovatelia;
 class THladaj_listview;
 
 // The start-up code: owns the session and every screen, creates them in the
@@ -31,7 +36,12 @@ public:
     TMain* main() const { return main_.get(); }
     Tdatabaza* databaza() const { return databaza_.get(); }
     Tprihlasenie* prihlasenie() const { return prihlasenie_.get(); }
+    TUzivatelia* uzivatelia() const { return uzivatelia_.get(); }
+    TUzivatel* uzivatel() const { return uzivatel_.get(); }
+    Thistoria* historia() const { return historia_.get(); }
     Tjedinec* jedinec() const { return jedinec_.get(); }
+    Tchovatel* chovatel() const { return chovatel_.get(); }
+    Tchovatelia* chovatelia() const { return chovatelia_.get(); }
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
 
 private:
@@ -40,7 +50,12 @@ private:
     std::unique_ptr<TMain> main_;
     std::unique_ptr<Tdatabaza> databaza_;
     std::unique_ptr<Tprihlasenie> prihlasenie_;
+    std::unique_ptr<TUzivatelia> uzivatelia_;
+    std::unique_ptr<TUzivatel> uzivatel_;
+    std::unique_ptr<Thistoria> historia_;
     std::unique_ptr<Tjedinec> jedinec_;
+    std::unique_ptr<Tchovatel> chovatel_;
+    std::unique_ptr<Tchovatelia> chovatelia_;
     std::unique_ptr<THladaj_listview> hladajListview_;
 };
 

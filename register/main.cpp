@@ -187,6 +187,8 @@ TMain::TMain(Session& session, Links links)
 
     // Commands whose screens exist.
     ui::on(Databaza1, &QAction::triggered, this, [this] { links_.databaza(); });
+    ui::on(Chovatelia1, &QAction::triggered, this, [this] { links_.chovatelia(); });
+    ui::on(Uzivatelia1, &QAction::triggered, this, [this] { links_.uzivatelia(); });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
     toggledReload_->setSingleShot(true);
     toggledReload_->setInterval(0);

@@ -42,6 +42,9 @@ public:
         std::function<void(QTableView* list, int column)> hladaj;
         // The database settings dialog.
         std::function<void()> databaza;
+        // The breeders list and the users list.
+        std::function<void()> chovatelia;
+        std::function<void()> uzivatelia;
     };
 
     TMain(Session& session, Links links);
