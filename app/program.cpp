@@ -1,5 +1,10 @@
 #include "app/program.h"
 
+#include "admin/chovatel.h"
+#include "admin/chovatelia.h"
+#include "admin/historia.h"
+#include "admin/uzivatel.h"
+#include "admin/uzivatelia.h"
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
 #include "register/foto.h"
@@ -25,9 +30,14 @@ Program::~Program()
     webdesign_.reset();
     foto_.reset();
     aboutBox_.reset();
+    chovatelia_.reset();
+    chovatel_.reset();
     zostavy_.reset();
     tlac_.reset();
     jedinec_.reset();
+    historia_.reset();
+    uzivatel_.reset();
+    uzivatelia_.reset();
     prihlasenie_.reset();
     databaza_.reset();
     main_.reset();
@@ -45,6 +55,8 @@ void Program::createScreens()
     links.foto = [this](int id) { return foto_->foto(id); };
     links.zostavy = [this] { zostavy_->zostavy(); };
     links.kalvenor = [this](int id, bool preview) { zostavy_->kalvenor(id, preview); };
+    links.chovatelia = [this] { chovatelia_->zobraz(); };
+    links.uzivatelia = [this] { uzivatelia_->zobraz(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
 
     databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());
@@ -56,9 +68,19 @@ void Program::createScreens()
     prihlasenie_ = std::make_unique<Tprihlasenie>(session_, std::move(results), main_.get());
     prihlasenie_->FormCreate(); // the login, modally, before the other screens
 
+    TUzivatelia::Links users;
+    users.uzivatel = [this](std::optional<int> id) { return uzivatel_->edit(id); };
+    users.historia = [this](int id, const QString& name) { historia_->zobraz(id, name); };
+    uzivatelia_ = std::make_unique<TUzivatelia>(session_, std::move(users), main_.get());
+    uzivatel_ = std::make_unique<TUzivatel>(session_, main_.get());
+    historia_ = std::make_unique<Thistoria>(session_, main_.get());
     jedinec_ = std::make_unique<Tjedinec>(session_, main_.get());
     tlac_ = std::make_unique<Ttlac>(*output_, main_.get());
     zostavy_ = std::make_unique<TZostavy>(session_, *output_, *tlac_, main_.get());
+    chovatel_ = std::make_unique<Tchovatel>(session_, main_.get());
+    Tchovatelia::Links breeders;
+    breeders.chovatel = [this](std::optional<int> id) { return chovatel_->edit(id); };
+    chovatelia_ = std::make_unique<Tchovatelia>(session_, std::move(breeders), main_.get());
     aboutBox_ = std::make_unique<TAboutBox>(main_.get());
     foto_ = std::make_unique<TFoto>(session_, main_.get());
     webdesign_ = std::make_unique<Twebdesign>(main_.get());

@@ -9,8 +9,13 @@ namespace kalvenor {
 class TMain;
 class Tdatabaza;
 class Tprihlasenie;
+class TUzivatelia;
+class TUzivatel;
+class Thistoria;
 class Tjedinec;
 class TFoto;
+class Tchovatel;
+class Tchovatelia;
 class THladaj_listview;
 class TAboutBox;
 class Twebdesign;
@@ -37,6 +42,9 @@ public:
     TMain* main() const { return main_.get(); }
     Tdatabaza* databaza() const { return databaza_.get(); }
     Tprihlasenie* prihlasenie() const { return prihlasenie_.get(); }
+    TUzivatelia* uzivatelia() const { return uzivatelia_.get(); }
+    TUzivatel* uzivatel() const { return uzivatel_.get(); }
+    Thistoria* historia() const { return historia_.get(); }
     Tjedinec* jedinec() const { return jedinec_.get(); }
     TAboutBox* aboutBox() const { return aboutBox_.get(); }
     TFoto* foto() const { return foto_.get(); }
@@ -44,6 +52,8 @@ public:
     Ttlac* tlac() const { return tlac_.get(); }
     TZostavy* zostavy() const { return zostavy_.get(); }
     OutputSystem* output() const { return output_.get(); }
+    Tchovatel* chovatel() const { return chovatel_.get(); }
+    Tchovatelia* chovatelia() const { return chovatelia_.get(); }
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
 
 private:
@@ -54,9 +64,14 @@ private:
     std::unique_ptr<TMain> main_;
     std::unique_ptr<Tdatabaza> databaza_;
     std::unique_ptr<Tprihlasenie> prihlasenie_;
+    std::unique_ptr<TUzivatelia> uzivatelia_;
+    std::unique_ptr<TUzivatel> uzivatel_;
+    std::unique_ptr<Thistoria> historia_;
     std::unique_ptr<Tjedinec> jedinec_;
     std::unique_ptr<Ttlac> tlac_;
     std::unique_ptr<TZostavy> zostavy_;
+    std::unique_ptr<Tchovatel> chovatel_;
+    std::unique_ptr<Tchovatelia> chovatelia_;
     std::unique_ptr<TAboutBox> aboutBox_;
     std::unique_ptr<TFoto> foto_;
     std::unique_ptr<Twebdesign> webdesign_;

@@ -198,6 +198,8 @@ TMain::TMain(Session& session, Links links)
     ui::on(Oprograme1, &QAction::triggered, this, [this] { links_.about(); });
     ui::on(Webdesign1, &QAction::triggered, this, [this] { links_.webdesign(); });
     ui::on(Zostavy1, &QAction::triggered, this, [this] { links_.zostavy(); });
+    ui::on(Chovatelia1, &QAction::triggered, this, [this] { links_.chovatelia(); });
+    ui::on(Uzivatelia1, &QAction::triggered, this, [this] { links_.uzivatelia(); });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
     toggledReload_->setSingleShot(true);
     toggledReload_->setInterval(0);

@@ -52,6 +52,9 @@ public:
         std::function<void()> zostavy;
         // The pedigree chart of an individual: the preview, or the output dialog first.
         std::function<void(int id, bool preview)> kalvenor;
+        // The breeders list and the users list.
+        std::function<void()> chovatelia;
+        std::function<void()> uzivatelia;
     };
 
     TMain(Session& session, Links links);

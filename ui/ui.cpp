@@ -25,7 +25,7 @@ struct TestState {
     std::deque<bool> answers;
     std::deque<QString> fileNames;
     std::deque<QColor> colours;
-    QList<testing::SaveDialog> saveDialogs;
+    QList<testing::SavePicker> savePickers;
     std::deque<std::function<void(QDialog*)>> dialogs;
     std::function<void(const QString&)> hook;
 };
@@ -88,14 +88,16 @@ QString openFileName(QWidget* parent, const QString& filter)
     return QFileDialog::getOpenFileName(parent, u"Otvoriť"_s, QString(), filter);
 }
 
-QString saveFileName(QWidget* parent, const QString& filter, const QString& initialName)
+QString saveFileName(QWidget* parent, const QString& filter, const QString& proposed,
+                     bool confirmOverwrite)
 {
     if (state().enabled) {
-        state().saveDialogs.append({filter, initialName});
+        state().savePickers.append({filter, proposed, confirmOverwrite});
         return nextFileName();
     }
-    return QFileDialog::getSaveFileName(parent, u"Uložiť ako"_s, initialName, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parent, u"Uložiť ako"_s, proposed, filter, nullptr,
+                                        confirmOverwrite ? QFileDialog::Options()
+                                                         : QFileDialog::DontConfirmOverwrite);
 }
 
 std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial)
@@ -154,7 +156,7 @@ void reset()
     s.answers.clear();
     s.fileNames.clear();
     s.colours.clear();
-    s.saveDialogs.clear();
+    s.savePickers.clear();
     s.dialogs.clear();
     s.hook = nullptr;
 }
@@ -179,9 +181,9 @@ void fileName(const QString& name)
     state().fileNames.push_back(name);
 }
 
-QList<SaveDialog>& saveDialogs()
+QList<SavePicker>& savePickers()
 {
-    return state().saveDialogs;
+    return state().savePickers;
 }
 
 void color(const QColor& colour)

@@ -20,9 +20,12 @@ namespace kalvenor::ui {
 void message(const QString& text);
 // A Yes/No question; true for Yes.
 bool ask(const QString& title, const QString& text, bool withIcon = true);
-// File pickers; an empty name when cancelled.
+// File pickers; an empty name when cancelled. The save picker offers the
+// `proposed` name and, with `confirmOverwrite`, asks before it returns the
+// name of a file that exists.
 QString openFileName(QWidget* parent, const QString& filter);
-QString saveFileName(QWidget* parent, const QString& filter, const QString& initialName = {});
+QString saveFileName(QWidget* parent, const QString& filter, const QString& proposed = {},
+                     bool confirmOverwrite = false);
 // The system colour dialog; none when cancelled.
 std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
 // Shows one of the program's own dialogs modally; returns its result.
@@ -84,12 +87,13 @@ QStringList& messages();
 QList<Question>& questions();
 void answer(bool yes);
 void fileName(const QString& name);
-// The save dialogs asked for so far: their filter and initial file name.
-struct SaveDialog {
+// The save pickers shown, in order.
+struct SavePicker {
     QString filter;
-    QString initialName;
+    QString proposed;
+    bool confirmOverwrite;
 };
-QList<SaveDialog>& saveDialogs();
+QList<SavePicker>& savePickers();
 // The next colour dialog's answer; an invalid colour cancels it.
 void color(const QColor& colour);
 // The next dialog shown through ui::exec runs `step` once it is up; the step

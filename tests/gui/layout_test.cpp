@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,27 @@ void dumpEditor(const QString& row, const QString& golden)
     });
     ctl<QPushButton>(m, row.isEmpty() ? "Button1" : "Button2")->click();
     EXPECT_TRUE(dumped) << golden.toStdString();
+}
+
+// Dumps the next window shown through ui::exec once it is up, then `next`
+// (which may open another window from it) runs and the window is closed.
+void dumpNext(const QString& golden, std::function<void(QDialog*)> next = {})
+{
+    ui::testing::dialog([golden, next](QDialog* d) {
+        expectTree(d, golden);
+        if (next)
+            next(d);
+        d->reject();
+    });
+}
+
+void selectCaption(QWidget* window, const QString& caption)
+{
+    QTableView* v = ctl<QTableView>(window, "ListView1");
+    const QModelIndexList hits =
+        v->model()->match(v->model()->index(0, 0), Qt::DisplayRole, caption, 1, Qt::MatchExactly);
+    ASSERT_FALSE(hits.isEmpty()) << caption.toStdString();
+    v->selectRow(hits.first().row());
 }
 
 } // namespace
@@ -210,6 +232,36 @@ TEST(Layout, OutputDialog)
             d->reject();
         });
         program()->tlac()->choose();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
+}
+
+TEST(Layout, AdministrationWindows)
+{
+    TestDatabase db;
+    smallRegister(db);
+    addUser(db, {.meno = u"spravca"_s, .uziv = true, .nazov = u"Správca"_s});
+    exec(db, Sql(u"insert into log(id_uzivatel,akcia,cas) select id_uzivatel,'Zmena jedinca C1',"
+                 u"'5.3.2009 7:04:09' from pristup where meno = 'janko'"));
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"spravca"_s, u"heslo"_s, [&] {
+        ran = true;
+        dumpNext(u"chovatelia"_s, [](QDialog* list) {
+            selectCaption(list, u"Ján Ďurčo, Nitra"_s);
+            dumpNext(u"chovatel"_s);
+            ctl<QPushButton>(list, "BitBtn2")->click();
+        });
+        ctl<QAction>(&mainWindow(), "Chovatelia1")->trigger();
+        dumpNext(u"uzivatelia"_s, [](QDialog* list) {
+            selectCaption(list, u"Janko Hraško"_s);
+            dumpNext(u"uzivatel"_s);
+            ctl<QPushButton>(list, "BitBtn2")->click();
+            dumpNext(u"historia"_s);
+            ctl<QPushButton>(list, "BitBtn4")->click();
+        });
+        ctl<QAction>(&mainWindow(), "Uzivatelia1")->trigger();
     });
     runProgramFor(script);
     EXPECT_TRUE(ran);

@@ -178,14 +178,14 @@ TEST(OutputDialog, FilesGetTheirExtensionAndAreReplacedOnlyWhenConfirmed)
         EXPECT_EQ(out.destination, OutputSystem::Destination::File);
         EXPECT_EQ(out.renderer, OutputSystem::Renderer::Pdf);
         EXPECT_EQ(out.outputFileName, dir + u"/Kniha.pdf"_s);
-        ASSERT_EQ(ui::testing::saveDialogs().size(), 1);
-        EXPECT_EQ(ui::testing::saveDialogs()[0].filter,
+        ASSERT_EQ(ui::testing::savePickers().size(), 1);
+        EXPECT_EQ(ui::testing::savePickers()[0].filter,
                   u"Súbor PDF (Acrobat reader dokument) (*.pdf)"_s);
-        EXPECT_EQ(ui::testing::saveDialogs()[0].initialName, QString());
+        EXPECT_EQ(ui::testing::savePickers()[0].proposed, QString());
 
         // The save dialog cancelled: not confirmed, and the dialog closes too.
         EXPECT_FALSE(openTlac([](QDialog* d) { ok(d); }));
-        EXPECT_EQ(ui::testing::saveDialogs()[1].initialName, dir + u"/Kniha"_s);
+        EXPECT_EQ(ui::testing::savePickers()[1].proposed, dir + u"/Kniha"_s);
 
         // An existing file, also one reached by appending ".pdf": asked first.
         QFile existing(dir + u"/Kniha.pdf"_s);
@@ -239,6 +239,6 @@ TEST(OutputDialog, HtmlAndRtfAreNotAvailableYet)
             ASSERT_EQ(ui::testing::messages().size(), 1);
             EXPECT_TRUE(ui::testing::messages()[0].contains(u"zatiaľ nie je k dispozícii"_s));
         }
-        EXPECT_TRUE(ui::testing::saveDialogs().isEmpty());
+        EXPECT_TRUE(ui::testing::savePickers().isEmpty());
     });
 }

@@ -1,0 +1,191 @@
+#include "admin/users.h"
+
+#include "data/connection.h"
+#include "data/query.h"
+#include "data/transaction.h"
+#include "session/password.h"
+#include "session/rights.h"
+#include "session/session.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor::user {
+
+namespace {
+
+Quoted flag(bool ticked)
+{
+    return dq(ticked ? u"1"_s : u"0"_s);
+}
+
+bool exists(Connection& connection, const Sql& count)
+{
+    Query q(connection);
+    q.add(count);
+    q.open();
+    return q.integer(0) > 0;
+}
+
+} // namespace
+
+std::vector<TextRow> list(Connection& connection)
+{
+    Query q(connection);
+    q.add(u"select id_uzivatel,nazov,aktivny from pristup order by nazov");
+    q.open();
+    const int id = q.index(u"id_uzivatel"), nazov = q.index(u"nazov"),
+              aktivny = q.index(u"aktivny");
+    std::vector<TextRow> rows;
+    rows.reserve(std::size_t(q.rowCount()));
+    for (; !q.eof(); q.next())
+        rows.push_back({int(q.integer(id)), {q.text(nazov), activeText(q.flag(aktivny))}});
+    return rows;
+}
+
+QString activeText(bool aktivny)
+{
+    return aktivny ? u"Áno"_s : u"Nie"_s;
+}
+
+bool newEnabled(const Rights& me)
+{
+    return rights::enabled(rights::Command::ManageOtherUsers, me);
+}
+
+bool rowCommandsEnabled(const CurrentUserRecord& me, std::optional<int> selectedId)
+{
+    if (!selectedId)
+        return false;
+    return rights::enabled(rights::Command::ManageOtherUsers, me) || *selectedId == me.userId;
+}
+
+bool userRightBoxEnabled(const Rights& me)
+{
+    return rights::enabled(rights::Command::UserRightBox, me);
+}
+
+bool rightsLocked(const CurrentUserRecord& me, std::optional<int> id)
+{
+    return id && *id == me.userId && !rights::enabled(rights::Command::ManageOtherUsers, me);
+}
+
+std::optional<User> load(Connection& connection, int id)
+{
+    Query q(connection);
+    q.add(Sql(u"select * from pristup where id_uzivatel = ") << id);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    User u;
+    u.meno = q.text(u"meno");
+    u.nazov = q.text(u"nazov");
+    u.aktivny = q.flag(u"aktivny");
+    u.uziv = q.flag(u"uziv");
+    u.data = q.flag(u"data");
+    u.tlac = q.flag(u"tlac");
+    u.sprava = q.flag(u"sprava");
+    u.admin = q.flag(u"admin");
+    u.chovatel = int(q.integer(u"id_chovatel"));
+    return u;
+}
+
+QString nameTakenMessage()
+{
+    return u"Zadajte iný názov, tento už existuje !"_s;
+}
+
+QString loginTakenMessage()
+{
+    return u"Zadajte iné meno, toto už existuje !"_s;
+}
+
+QString deleteQuestion(const QString& caption)
+{
+    return u"Chcete vymazať užívateľa "_s + caption + u" ?"_s;
+}
+
+QString goneMessage(const QString& caption)
+{
+    return u"Užívateľ "_s + caption +
+           u" už v databáze neexistuje, medzitým ho vymazal iný užívateľ. Zoznam sa obnoví."_s;
+}
+
+Sql insertStatement(const User& f, const QString& hash)
+{
+    Sql s(u"insert into pristup(id_chovatel,nazov,meno,heslo,aktivny,admin,sprava,uziv,tlac,data) "
+          u"Values(");
+    s << f.chovatel.value_or(-1) << u"," << dq(f.nazov) << u"," << dq(f.meno) << u"," << dq(hash)
+      << u",";
+    for (bool b : {f.aktivny, f.admin, f.sprava, f.uziv, f.tlac})
+        s << int(b) << u",";
+    s << int(f.data) << u")";
+    return s;
+}
+
+Sql updateStatement(const User& f, int id, const std::optional<QString>& hash, bool withRights)
+{
+    // The value lines, each without its comma.
+    std::vector<Sql> values;
+    values.push_back(Sql(u"id_chovatel   = ") << f.chovatel.value_or(-1));
+    values.push_back(Sql(u"nazov   = ") << dq(f.nazov));
+    values.push_back(Sql(u"meno    = ") << dq(f.meno));
+    if (hash)
+        values.push_back(Sql(u"heslo   = ") << dq(*hash));
+    if (withRights) {
+        values.push_back(Sql(u"aktivny = ") << flag(f.aktivny));
+        values.push_back(Sql(u"admin   = ") << flag(f.admin));
+        values.push_back(Sql(u"uziv    = ") << flag(f.uziv));
+        values.push_back(Sql(u"tlac   = ") << flag(f.tlac));
+        values.push_back(Sql(u"data    = ") << flag(f.data));
+        values.push_back(Sql(u"sprava    = ") << flag(f.sprava));
+    }
+    Sql s(u"Update pristup set ");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        s << u"\r\n" << values[i];
+        if (i + 1 < values.size())
+            s << u",";
+    }
+    s << u"\r\n" << u"where id_uzivatel = " << id;
+    return s;
+}
+
+Saved zapis(Session& session, const User& form, std::optional<int> id, bool withRights)
+{
+    Connection& connection = session.connection();
+    if (!id) {
+        if (exists(connection, Sql(u"select count(*) from pristup where nazov = ")
+                                   << dq(form.nazov) << u" limit 1"))
+            return Saved::NameTaken;
+        if (exists(connection, Sql(u"select count(*) from pristup where meno = ")
+                                   << dq(form.meno) << u" limit 1"))
+            return Saved::LoginTaken;
+    }
+    // Hashed before the transaction: it takes a while and needs no database.
+    std::optional<QString> hash;
+    if (!id || !form.heslo.isEmpty())
+        hash = password::hash(form.heslo);
+
+    Transaction t(connection);
+    session.zapis((id ? u"Zmena užívateľa "_s : u"Vloženie užívateľa "_s) + form.nazov);
+    Query q(connection);
+    q.add(id ? updateStatement(form, *id, hash, withRights) : insertStatement(form, *hash));
+    if (q.exec() == 0)
+        return Saved::Gone; // the audit record goes back with it
+    t.commit();
+    return Saved::Yes;
+}
+
+bool remove(Session& session, int id, const QString& caption)
+{
+    Connection& connection = session.connection();
+    Transaction t(connection);
+    session.zapis(u"Vymazanie užívateľa "_s + caption);
+    Query q(connection);
+    q.add(Sql(u"delete from pristup where id_uzivatel = ") << id);
+    if (q.exec() == 0)
+        return false;
+    t.commit();
+    return true;
+}
+
+} // namespace kalvenor::user

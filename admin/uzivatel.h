@@ -1,0 +1,57 @@
+#pragma once
+
+#include "admin/edited.h"
+#include "admin/users.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kalvenor {
+
+class Session;
+
+// The user editor: a new user or an existing one, with his rights.
+class TUzivatel : public QDialog {
+    Q_OBJECT
+public:
+    TUzivatel(Session& session, QWidget* parent);
+
+    // Loads the form and shows it modally: the user with this id, or a new
+    // one. A load that fails throws and the window does not open.
+    Edited edit(std::optional<int> id);
+
+    // The mode of this opening (new or change) and whether it stored the user.
+    bool newUser = false;
+    bool userSaved = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Each opening: rights boxes, breeder choices, an empty form or the
+    // user's values; false when the user no longer exists.
+    bool FormShow();
+    // "Použiť".
+    void BitBtn1Click();
+    user::User form() const;
+
+    Session& session_;
+    std::optional<int> id_;     // change mode: the user
+    bool rightsLocked_ = false; // his own rights, for a user who may not change them
+    bool gone_ = false;         // he was deleted meanwhile
+
+    QLabel *Label1, *Label2, *Label3, *Label4;
+    QLineEdit *Edit3, *Edit1, *Edit2;
+    QComboBox* chovatel;
+    QCheckBox *aktivny, *uziv, *data, *tlac, *sprava, *admin;
+    QPushButton *BitBtn1, *BitBtn2;
+};
+
+} // namespace kalvenor
