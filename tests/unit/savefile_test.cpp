@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace kalvenor;
 using namespace Qt::StringLiterals;
 
@@ -48,4 +51,27 @@ TEST(SaveFile, AFileThatCannotBeWrittenIsAnErrorNamingIt)
         EXPECT_TRUE(e.userMessage().contains(u"vnútri.jpg"_s)) << e.userMessage().toStdString();
     }
     EXPECT_EQ(contents(dir + u"/subor"_s), QByteArray("x"));
+}
+
+TEST(SaveFile, AWriteCutShortByAFileSizeLimitLeavesTheEarlierFile)
+{
+    const QString dir = test::scratchDir(u"savefile-limit"_s);
+    const QString path = dir + u"/export.pdf"_s;
+    writeFile(path, "earlier");
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        writeFile(path, QByteArray(256 * 1024, 'x'));
+    } catch (const FileError& e) {
+        failed = e.userMessage().contains(u"export.pdf"_s);
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(contents(path), QByteArray("earlier"));
 }
