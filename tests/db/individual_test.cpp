@@ -1,3 +1,4 @@
+#include "admin/breeders.h"
 #include "data/breeders.h"
 #include "data/connection.h"
 #include "data/dberror.h"
@@ -471,7 +472,7 @@ TEST(IndividualSave, ConnectionLostMidActionLeavesNothingHalfWritten)
     EXPECT_EQ(t.row(id)->text(u"meno"), u"Nové"_s);
 }
 
-TEST(TwoPrograms, EnteringAtTheSameTimeLosesNothing)
+TEST(TwoPrograms, EnteringIndividualsAndBreedersAtTheSameTimeLosesNothing)
 {
     TestDatabase db;
     constexpr int kEach = 150;
@@ -484,6 +485,10 @@ TEST(TwoPrograms, EnteringAtTheSameTimeLosesNothing)
             f.cislo = prefix + QString::number(i);
             if (zapis(s, {f, std::nullopt}) != Saved::Yes)
                 ADD_FAILURE() << f.cislo.toStdString();
+            const breeder::Breeder b{
+                prefix + u" chovateľ "_s + QString::number(i), u"Nitra"_s, {}, {}};
+            if (breeder::zapis(s, b, std::nullopt) != breeder::Saved::Yes)
+                ADD_FAILURE() << b.nazov.toStdString();
         }
     };
     std::thread a(program, u"A"_s, 1);
@@ -491,7 +496,8 @@ TEST(TwoPrograms, EnteringAtTheSameTimeLosesNothing)
     a.join();
     b.join();
     EXPECT_EQ(db.scalar(Sql(u"select count(distinct cislo) from kalvenor")).toInt(), 2 * kEach);
-    EXPECT_EQ(db.scalar(Sql(u"select count(*) from log")).toInt(), 2 * kEach);
+    EXPECT_EQ(db.scalar(Sql(u"select count(distinct nazov) from chovatelia")).toInt(), 2 * kEach);
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from log")).toInt(), 4 * kEach);
     // Each program sees the other's rows at its next load.
     Connection c;
     c.connect(db.params());
