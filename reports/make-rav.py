@@ -137,7 +137,7 @@ def box_geometry(g, b):
 def ancestors():
     frames, lines, fields = [], [], []
     for g in range(1, 5):
-        spec = GENERATIONS[g]
+        column = GENERATIONS[g]
         for b in range(1, 2 ** g + 1):
             x, y, w, h = box_geometry(g, b)
             frames.append(box(x, y, w, h, fill=SIRE if b % 2 else DAM, radius=0.6))
@@ -145,22 +145,22 @@ def ancestors():
             if g == 1:
                 fields.append(label("OTEC" if b == 1 else "MATKA", x + PAD_X, y + 0.8, 30, 3.6,
                                     size=7, bold=True, color=INK))
-            rows = spec["rows"]
+            rows = column["rows"]
             # Rounded edges shared by neighbouring rows, so no two overlap.
-            top = spec["top"]
+            top = column["top"]
             if top is None:
-                top = h / 2 - len(rows) * spec["row_h"]
+                top = h / 2 - len(rows) * column["row_h"]
             elif top == "center":
-                top = (h - len(rows) * spec["row_h"]) / 2
-            edges = [r(y + top + i * spec["row_h"]) for i in range(len(rows) + 1)]
+                top = (h - len(rows) * column["row_h"]) / 2
+            edges = [r(y + top + i * column["row_h"]) for i in range(len(rows) + 1)]
             for i, (size, bold) in enumerate(rows, start=1):
                 fields.append(text(f"{name}R{i}", x + PAD_X, edges[i - 1], w - 2 * PAD_X,
                                    edges[i] - edges[i - 1], size, bold))
             row_y = edges[-1]
-            if spec["memo"]:
+            if column["memo"]:
                 top = row_y + 0.8
                 fields.append(memo(f"{name}m", x + PAD_X, top, w - 2 * PAD_X,
-                                   y + h - 0.8 - top, spec["memo"]))
+                                   y + h - 0.8 - top, column["memo"]))
             # The joining lines to the two parents.
             if g < 4:
                 right = x + w
