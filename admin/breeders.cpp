@@ -2,7 +2,6 @@
 
 #include "data/connection.h"
 #include "data/query.h"
-#include "data/transaction.h"
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;
@@ -124,27 +123,16 @@ Saved zapis(Session& session, const Breeder& form, std::optional<int> id)
     Connection& connection = session.connection();
     if (!id && nameExists(connection, form.nazov))
         return Saved::NameTaken;
-    Transaction t(connection);
-    session.zapis((id ? u"Zmena chovateľa "_s : u"Pridanie chovateľa "_s) + form.nazov);
-    Query q(connection);
-    q.add(id ? updateStatement(form, *id) : insertStatement(form));
-    if (q.exec() == 0)
-        return Saved::Gone; // the audit record goes back with it
-    t.commit();
-    return Saved::Yes;
+    const bool done =
+        session.auditedChange((id ? u"Zmena chovateľa "_s : u"Pridanie chovateľa "_s) + form.nazov,
+                              id ? updateStatement(form, *id) : insertStatement(form));
+    return done ? Saved::Yes : Saved::Gone;
 }
 
 bool remove(Session& session, int id, const QString& caption)
 {
-    Connection& connection = session.connection();
-    Transaction t(connection);
-    session.zapis(u"Vymazanie chovateľa "_s + caption);
-    Query q(connection);
-    q.add(Sql(u"delete from chovatelia where id_chovatel = ") << id);
-    if (q.exec() == 0)
-        return false;
-    t.commit();
-    return true;
+    return session.auditedChange(u"Vymazanie chovateľa "_s + caption,
+                                 Sql(u"delete from chovatelia where id_chovatel = ") << id);
 }
 
 } // namespace kalvenor::breeder

@@ -2,7 +2,6 @@
 
 #include "data/connection.h"
 #include "data/query.h"
-#include "data/transaction.h"
 #include "session/password.h"
 #include "session/rights.h"
 #include "session/session.h"
@@ -165,27 +164,16 @@ Saved zapis(Session& session, const User& form, std::optional<int> id, bool with
     if (!id || !form.heslo.isEmpty())
         hash = password::hash(form.heslo);
 
-    Transaction t(connection);
-    session.zapis((id ? u"Zmena užívateľa "_s : u"Vloženie užívateľa "_s) + form.nazov);
-    Query q(connection);
-    q.add(id ? updateStatement(form, *id, hash, withRights) : insertStatement(form, *hash));
-    if (q.exec() == 0)
-        return Saved::Gone; // the audit record goes back with it
-    t.commit();
-    return Saved::Yes;
+    const bool done = session.auditedChange(
+        (id ? u"Zmena užívateľa "_s : u"Vloženie užívateľa "_s) + form.nazov,
+        id ? updateStatement(form, *id, hash, withRights) : insertStatement(form, *hash));
+    return done ? Saved::Yes : Saved::Gone;
 }
 
 bool remove(Session& session, int id, const QString& caption)
 {
-    Connection& connection = session.connection();
-    Transaction t(connection);
-    session.zapis(u"Vymazanie užívateľa "_s + caption);
-    Query q(connection);
-    q.add(Sql(u"delete from pristup where id_uzivatel = ") << id);
-    if (q.exec() == 0)
-        return false;
-    t.commit();
-    return true;
+    return session.auditedChange(u"Vymazanie užívateľa "_s + caption,
+                                 Sql(u"delete from pristup where id_uzivatel = ") << id);
 }
 
 } // namespace kalvenor::user

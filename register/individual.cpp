@@ -185,15 +185,9 @@ Saved zapis(Session& session, const Save& save)
     if (!save.id && numberExists(connection, f.cislo))
         return Saved::NumberRefused;
 
-    {
-        Transaction t(connection);
-        session.zapis((save.id ? u"Zmena jedinca "_s : u"Vloženie jedinca "_s) + f.cislo);
-        Query q(connection);
-        q.add(save.id ? updateStatement(f, *save.id) : insertStatement(f));
-        if (q.exec() == 0)
-            return Saved::Gone; // the audit record goes back with it
-        t.commit();
-    }
+    if (!session.auditedChange((save.id ? u"Zmena jedinca "_s : u"Vloženie jedinca "_s) + f.cislo,
+                               save.id ? updateStatement(f, *save.id) : insertStatement(f)))
+        return Saved::Gone;
     if (!save.id)
         return Saved::Yes;
 
@@ -257,15 +251,10 @@ bool removePhoto(Connection& connection, int id)
 
 bool remove(Session& session, int id, const QString& cislo)
 {
-    Connection& connection = session.connection();
-    Transaction t(connection);
-    Query q(connection);
-    q.add(Sql(u"delete from kalvenor where id_jedinec = ") << id);
-    if (q.exec() == 0)
-        return false;
-    session.zapis(u"Vymazanie jedinca "_s + cislo);
-    t.commit();
-    return true;
+    // Here the record follows its statement.
+    return session.auditedChange(u"Vymazanie jedinca "_s + cislo,
+                                 Sql(u"delete from kalvenor where id_jedinec = ") << id,
+                                 Session::AuditOrder::After);
 }
 
 } // namespace kalvenor::individual

@@ -2,6 +2,9 @@
 
 #include "session/audit.h"
 
+#include "data/query.h"
+#include "data/transaction.h"
+
 namespace kalvenor {
 
 void Session::spoj(const ConnectParams& params)
@@ -40,6 +43,21 @@ QDateTime Session::casDB()
 void Session::zapis(const QString& akcia)
 {
     kalvenor::zapis(connection_, CurrentUser.userId, akcia);
+}
+
+bool Session::auditedChange(const QString& akcia, const Sql& statement, AuditOrder order)
+{
+    Transaction t(connection_);
+    if (order == AuditOrder::Before)
+        zapis(akcia);
+    Query q(connection_);
+    q.add(statement);
+    if (q.exec() == 0)
+        return false; // the audit record goes back with it
+    if (order == AuditOrder::After)
+        zapis(akcia);
+    t.commit();
+    return true;
 }
 
 } // namespace kalvenor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/sql.h"
 #include "session/login.h"
 #include "session/rights.h"
 
@@ -42,6 +43,14 @@ public:
     QDateTime casDB();
     // One audit record of the logged-in user; a failing insert is ignored.
     void zapis(const QString& akcia);
+
+    // Where an audited change writes its record: before its statement, or after it.
+    enum class AuditOrder { Before, After };
+    // The audit record and the change's statement as one transaction: false,
+    // with nothing kept, when the statement matched no row (the row was
+    // deleted meanwhile); a failing statement throws and keeps nothing.
+    bool auditedChange(const QString& akcia, const Sql& statement,
+                       AuditOrder order = AuditOrder::Before);
 
 private:
     Connection connection_;
