@@ -55,6 +55,7 @@ void Program::createScreens()
     links.foto = [this](int id) { return foto_->foto(id); };
     links.zostavy = [this] { zostavy_->zostavy(); };
     links.kalvenor = [this](int id, bool preview) { zostavy_->kalvenor(id, preview); };
+    links.kalvenor1 = [this](int id, bool preview) { zostavy_->kalvenor1(id, preview); };
     links.chovatelia = [this] { chovatelia_->zobraz(); };
     links.uzivatelia = [this] { uzivatelia_->zobraz(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));

@@ -221,6 +221,8 @@ TMain::TMain(Session& session, Links links)
     ui::on(BitBtn4, &QPushButton::clicked, this, &TMain::BitBtn4Click);
     ui::on(BitBtn1, &QPushButton::clicked, this, [this] { kalvenorClick(true); });
     ui::on(Button3, &QPushButton::clicked, this, [this] { kalvenorClick(false); });
+    ui::on(BitBtn3, &QPushButton::clicked, this, [this] { kalvenorClick(true, true); });
+    ui::on(BitBtn2, &QPushButton::clicked, this, [this] { kalvenorClick(false, true); });
     ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
     ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
            &TMain::ListView1ColumnClick);
@@ -521,10 +523,10 @@ void TMain::BitBtn4Click()
     links_.hladaj(ListView1, searchColumn_);
 }
 
-void TMain::kalvenorClick(bool preview)
+void TMain::kalvenorClick(bool preview, bool photo)
 {
     if (const std::optional<int> id = selectedId())
-        links_.kalvenor(*id, preview);
+        (photo ? links_.kalvenor1 : links_.kalvenor)(*id, preview);
 }
 
 std::optional<int> TMain::selectedId() const

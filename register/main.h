@@ -52,6 +52,8 @@ public:
         std::function<void()> zostavy;
         // The pedigree chart of an individual: the preview, or the output dialog first.
         std::function<void(int id, bool preview)> kalvenor;
+        // The same chart with the individual's photo.
+        std::function<void(int id, bool preview)> kalvenor1;
         // The breeders list and the users list.
         std::function<void()> chovatelia;
         std::function<void()> uzivatelia;
@@ -98,7 +100,7 @@ private:
     void foto1Click();
     void Automatickprideleniepohlav1Click();
     void BitBtn4Click();
-    void kalvenorClick(bool preview);
+    void kalvenorClick(bool preview, bool photo = false);
     void ListView1DblClick();
     void ListView1ColumnClick(int column);
     Status checkedStatus() const;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the pedigree chart's report definition, kalvenor.rav, next to this
+"""Writes the pedigree charts' report definitions, kalvenor.rav and
+kalvenor1.rav (the same chart with the individual's photo), next to this
 script. The file is data the program reads at every run; edit the layout
 here and run this script again (python3 reports/make-rav.py)."""
 
@@ -24,6 +25,10 @@ AREA_TOP, AREA_BOTTOM = 48.6, 198.8
 SLOT = (AREA_BOTTOM - AREA_TOP) / 16
 GAP = 0.7  # between two boxes of the last column
 PAD_X = 1.5
+# With the photo, the parents' boxes are this high and the photo's box lies
+# between them, in the parents' column, clear of every text.
+PHOTO_PARENT_H = 52.0
+PHOTO_GAP = 2.0
 
 
 def r(v):
@@ -126,20 +131,32 @@ GENERATIONS = {
 }
 
 
-def box_geometry(g, b):
+def box_geometry(g, b, photo=False):
     """Top-left corner and size of box b (from 1) of generation g."""
     slot = SLOT * 16 / 2 ** g
     x = COLUMN_X + (g - 1) * STEP
+    if photo and g == 1:
+        y = AREA_TOP + GAP / 2 if b == 1 else AREA_BOTTOM - GAP / 2 - PHOTO_PARENT_H
+        return x, y, BOX_W, PHOTO_PARENT_H
     y = AREA_TOP + (b - 1) * slot + GAP / 2
     return x, y, BOX_W, slot - GAP
 
 
-def ancestors():
+def photo_box():
+    """The picture component between the parents' boxes."""
+    _, fy, _, fh = box_geometry(1, 1, True)
+    _, my, _, _ = box_geometry(1, 2, True)
+    top = fy + fh + PHOTO_GAP
+    return {"name": "Image1", "kind": "picture",
+            "rect": rect(COLUMN_X, top, BOX_W, my - PHOTO_GAP - top)}
+
+
+def ancestors(photo=False):
     frames, lines, fields = [], [], []
     for g in range(1, 5):
         column = GENERATIONS[g]
         for b in range(1, 2 ** g + 1):
-            x, y, w, h = box_geometry(g, b)
+            x, y, w, h = box_geometry(g, b, photo)
             frames.append(box(x, y, w, h, fill=SIRE if b % 2 else DAM, radius=0.6))
             name = f"S{g}B{b}"
             if g == 1:
@@ -166,8 +183,8 @@ def ancestors():
                 right = x + w
                 mid = right + (STEP - BOX_W) / 2
                 child_y = y + h / 2
-                fx, fy, _, fh = box_geometry(g + 1, 2 * b - 1)
-                _, my, _, mh = box_geometry(g + 1, 2 * b)
+                fx, fy, _, fh = box_geometry(g + 1, 2 * b - 1, photo)
+                _, my, _, mh = box_geometry(g + 1, 2 * b, photo)
                 father_y, mother_y = fy + fh / 2, my + mh / 2
                 lines += [line(right, child_y, mid, child_y),
                           line(mid, father_y, mid, mother_y),
@@ -175,20 +192,18 @@ def ancestors():
                           line(mid, mother_y, fx, mother_y)]
     # The individual's block to its parents.
     lane = 14.5
-    _, fy, _, fh = box_geometry(1, 1)
-    _, my, _, mh = box_geometry(1, 2)
+    _, fy, _, fh = box_geometry(1, 1, photo)
+    _, my, _, mh = box_geometry(1, 2, photo)
     lines += [line(lane, 44.0, lane, my + mh / 2),
               line(lane, fy + fh / 2, COLUMN_X, fy + fh / 2),
               line(lane, my + mh / 2, COLUMN_X, my + mh / 2)]
-    return frames + lines + fields
+    return frames + lines + fields + ([photo_box()] if photo else [])
 
 
-def main():
+def write(file_name, photo):
     page = {"name": "Page1", "paper": "A4", "orientation": "landscape",
-            "margins": [10, 10, 10, 10], "components": header() + ancestors()}
-    definition = {"format": "kalvenor-report", "version": 1,
-                  "reports": [{"name": "Report1", "pages": [page]}]}
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kalvenor.rav")
+            "margins": [10, 10, 10, 10], "components": header() + ancestors(photo)}
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), file_name)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write("{\n")
         f.write('  "format": "kalvenor-report",\n  "version": 1,\n  "reports": [{\n')
@@ -205,6 +220,11 @@ def main():
     for c in comps:
         kinds[c["kind"]] = kinds.get(c["kind"], 0) + 1
     print(path, kinds)
+
+
+def main():
+    write("kalvenor.rav", False)
+    write("kalvenor1.rav", True)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "reports/zostavy.h"
 
+#include "data/query.h"
+#include "picture/jpeg.h"
 #include "reports/chart.h"
 #include "reports/output.h"
 #include "reports/tlac.h"
@@ -173,7 +175,29 @@ void TZostavy::BitBtn1Click()
 
 void TZostavy::kalvenor(int id, bool preview)
 {
-    RvProject1.setFile(QDir(QCoreApplication::applicationDirPath()).filePath(u"kalvenor.rav"_s));
+    runChart(u"kalvenor.rav"_s, id, preview, {});
+}
+
+void TZostavy::kalvenor1(int id, bool preview)
+{
+    // The photo is decoded in memory: no work files in the current directory.
+    runChart(u"kalvenor1.rav"_s, id, preview, [&](Query& q) {
+        try {
+            q.clear();
+            q.add(Sql(u"select id_jedinec,foto from kalvenor where id_jedinec = ") << id);
+            q.open();
+            const QImage photo = jpeg::decode(q.blob(u"foto"));
+            RvProject1.setPicture(QString::fromUtf16(chart::kPage), u"Image1", photo, photo.size());
+        } catch (const std::exception&) {
+            // Without its photo the chart is still the chart.
+        }
+    });
+}
+
+void TZostavy::runChart(const QString& file, int id, bool preview,
+                        const std::function<void(Query&)>& afterBreeder)
+{
+    RvProject1.setFile(QDir(QCoreApplication::applicationDirPath()).filePath(file));
     if (preview)
         output_.destination = OutputSystem::Destination::Preview;
     else if (!tlac_.choose())
@@ -183,7 +207,7 @@ void TZostavy::kalvenor(int id, bool preview)
         engine::Project& project;
         ~Close() { project.close(); }
     } close{RvProject1};
-    chart::fill(session_.connection(), session_.CurrentUser.userId, id, RvProject1);
+    chart::fill(session_.connection(), session_.CurrentUser.userId, id, RvProject1, afterBreeder);
     output_.execute(RvProject1.runReport(), parentWidget());
 }
 

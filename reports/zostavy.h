@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -15,6 +16,7 @@ namespace kalvenor {
 
 class ColorBox;
 class OutputSystem;
+class Query;
 class Session;
 class Ttlac;
 
@@ -39,11 +41,16 @@ public:
     // The pedigree chart of an individual from "kalvenor.rav" next to the
     // program: to the preview at once, or where the output dialog says.
     void kalvenor(int id, bool preview);
+    // The same chart from "kalvenor1.rav" with the individual's photo in
+    // "Image1"; a photo that cannot be shown leaves the picture empty.
+    void kalvenor1(int id, bool preview);
 
 private:
     void FormShow();
     void showSettings(const reportsettings::Shown& s);
     void BitBtn1Click();
+    void runChart(const QString& file, int id, bool preview,
+                  const std::function<void(Query&)>& afterBreeder);
 
     Session& session_;
     OutputSystem& output_;

@@ -1,6 +1,8 @@
 // The pedigree chart from the main window: "Náhľad kalvenora" to the preview,
 // "Tlačiť kalvenor" through the output dialog, and what its PDF shows.
 #include "app/program.h"
+#include "data/query.h"
+#include "picture/jpeg.h"
 #include "register/main.h"
 #include "reports/engine/definition.h"
 #include "reports/engine/draw.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -99,10 +102,10 @@ void addPedigree(TestDatabase& db, const Pedigree& p)
 }
 
 // The chart's page with every component holding what the run writes into it.
-engine::Page expectedPage(const Pedigree& p, int mode)
+engine::Page expectedPage(const Pedigree& p, int mode, const QString& file = u"kalvenor.rav"_s)
 {
-    const engine::Definition d = engine::readDefinition(
-        QDir(QCoreApplication::applicationDirPath()).filePath(u"kalvenor.rav"_s));
+    const engine::Definition d =
+        engine::readDefinition(QDir(QCoreApplication::applicationDirPath()).filePath(file));
     engine::Page page = d.reports.front().pages.front();
     auto set = [&](const QString& name, const QString& text) { page.find(name)->text = text; };
     set(u"cislo"_s, p.text({}, u"cislo"_s));
@@ -134,15 +137,16 @@ engine::Page expectedPage(const Pedigree& p, int mode)
     return page;
 }
 
-// "Tlačiť kalvenor" for the selected row to a PDF file through the dialog.
-void printToPdf(const QString& file)
+// "Tlačiť kalvenor" (or "Tlačiť kalvenor (Foto)", BitBtn2) for the selected
+// row to a PDF file through the dialog.
+void printToPdf(const QString& file, const char* button = "Button3")
 {
     ui::testing::fileName(file);
     ui::testing::dialog([](QDialog* d) {
         ctl<QRadioButton>(d, "RadioGroup1_2")->click();
         QTest::mouseClick(ctl<QPushButton>(d, "Button1"), Qt::LeftButton);
     });
-    ctl<QPushButton>(&mainWindow(), "Button3")->click();
+    ctl<QPushButton>(&mainWindow(), button)->click();
 }
 
 // Checks a chart PDF against the page: every text shown whole, or cut with
@@ -330,5 +334,100 @@ TEST(PedigreeChart, WithoutSettingsNothingIsProduced)
         // The preview the same way, without a window.
         ctl<QPushButton>(&mainWindow(), "BitBtn1")->click();
         EXPECT_EQ(ui::testing::messages().size(), 2);
+    });
+}
+
+namespace {
+
+void storePhoto(TestDatabase& db, const QString& cislo, const QByteArray& foto)
+{
+    Query q(db.admin());
+    q.add(Sql(u"select id_jedinec,foto from kalvenor where cislo = ") << dq(cislo));
+    q.open();
+    q.setBlob(u"foto", foto);
+    q.post();
+}
+
+QByteArray photo(int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    return jpeg::encode(img);
+}
+
+} // namespace
+
+TEST(PedigreeChart, ThePhotoChartShowsTheStoredPhotoInsideItsBox)
+{
+    TestDatabase db;
+    const Pedigree p = realPedigree();
+    addPedigree(db, p);
+    // A landscape and a portrait photo at their largest stored sizes, a
+    // stored value that is no picture, and no photo at all.
+    const QString wide = p.text({}, u"cislo"_s), tall = p.text(u"S1B1"_s, u"cislo"_s);
+    const QString broken = p.text(u"S1B2"_s, u"cislo"_s), none = p.text(u"S2B1"_s, u"cislo"_s);
+    storePhoto(db, wide, photo(800, 600));
+    storePhoto(db, tall, photo(600, 800));
+    storePhoto(db, broken, QByteArray("not a picture"));
+    const engine::Page page =
+        engine::readDefinition(
+            QDir(QCoreApplication::applicationDirPath()).filePath(u"kalvenor1.rav"_s))
+            .reports.front()
+            .pages.front();
+    const QRectF box = page.find(u"Image1")->rect;
+    runLoggedIn(db, kPrinter, [&] {
+        settings(db, 0, true);
+        const QString dir = scratchDir(u"photo"_s);
+        const QString work = QDir::currentPath();
+        struct Case {
+            QString cislo;
+            QSize pixels; // empty: no picture
+        };
+        // With a photo, then without one: the first photo is not reused.
+        int run = 0;
+        for (const Case& c :
+             {Case{wide, {800, 600}}, Case{none, {}}, Case{tall, {600, 800}}, Case{broken, {}}}) {
+            selectNumber(c.cislo);
+            const QString file = dir + u"/%1.pdf"_s.arg(++run);
+            printToPdf(file, "BitBtn2");
+            EXPECT_TRUE(ui::testing::messages().isEmpty())
+                << ui::testing::messages().join(u'\n').toStdString();
+            ASSERT_TRUE(QFile::exists(file)) << c.cislo.toStdString();
+            EXPECT_TRUE(pdfText(file).contains(c.cislo)) << c.cislo.toStdString();
+            const std::vector<PdfImage> images = pdfImages(file);
+            if (c.pixels.isEmpty()) {
+                EXPECT_TRUE(images.empty()) << c.cislo.toStdString();
+                continue;
+            }
+            ASSERT_EQ(images.size(), 1u) << c.cislo.toStdString();
+            EXPECT_EQ(images[0].pixels, c.pixels);
+            // Scaled to fit, proportions kept, inside the box.
+            const QSizeF s = images[0].size;
+            EXPECT_LE(s.width(), box.width() + 0.1) << c.cislo.toStdString();
+            EXPECT_LE(s.height(), box.height() + 0.1) << c.cislo.toStdString();
+            EXPECT_TRUE(qAbs(s.width() - box.width()) < 0.2 ||
+                        qAbs(s.height() - box.height()) < 0.2)
+                << c.cislo.toStdString();
+            EXPECT_NEAR(s.width() / s.height(), double(c.pixels.width()) / c.pixels.height(), 0.02);
+        }
+        // Decoded in memory: no work files.
+        for (const char16_t* f : {u"foto.jpg", u"foto.bmp"}) {
+            EXPECT_FALSE(QFile::exists(QDir(work).filePath(QString::fromUtf16(f))));
+            EXPECT_FALSE(QFile::exists(QDir(dir).filePath(QString::fromUtf16(f))));
+        }
+        // The texts of the photo chart stay in their (moved) boxes.
+        selectNumber(wide);
+        printToPdf(dir + u"/texts.pdf"_s, "BitBtn2");
+        expectChart(dir + u"/texts.pdf"_s, expectedPage(p, 0, u"kalvenor1.rav"_s), "photo");
+
+        // The preview of the photo chart.
+        bool previewed = false;
+        ui::testing::dialog([&](QDialog* d) {
+            previewed = true;
+            EXPECT_EQ(d->objectName(), u"preview"_s);
+            d->reject();
+        });
+        ctl<QPushButton>(&mainWindow(), "BitBtn3")->click();
+        EXPECT_TRUE(previewed);
     });
 }

@@ -35,6 +35,25 @@ QString unescape(QString s)
 
 } // namespace
 
+std::vector<PdfImage> pdfImages(const QString& pdfPath)
+{
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+    const QString out = QString::fromUtf8(run(u"pdfimages"_s, {u"-list"_s, pdfPath}));
+    std::vector<PdfImage> images;
+    for (const QString& line : out.split(u'\n').mid(2)) {
+        const QStringList f = line.simplified().split(u' ');
+        if (f.size() < 14 || f[2] == u"smask"_s)
+            continue;
+        PdfImage i;
+        i.page = f[0].toInt();
+        i.pixels = QSize(f[3].toInt(), f[4].toInt());
+        i.size = QSizeF(i.pixels.width() * 25.4 / f[12].toDouble(),
+                        i.pixels.height() * 25.4 / f[13].toDouble());
+        images.push_back(i);
+    }
+    return images;
+}
+
 std::vector<PdfWord> pdfWords(const QString& pdfPath)
 {
     const QString html = QString::fromUtf8(run(u"pdftotext"_s, {u"-bbox"_s, pdfPath, u"-"_s}));

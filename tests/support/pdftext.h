@@ -3,6 +3,7 @@
 #include "reports/engine/layout.h"
 
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,15 @@ std::vector<PdfWord> pdfWords(const QString& pdfPath);
 QString pdfText(const QString& pdfPath);
 // The fonts of a PDF as pdffonts lists them, one line each.
 QStringList pdfFonts(const QString& pdfPath);
+
+// An image of a PDF as pdfimages lists it: its pixels and the size it is
+// drawn at, in millimetres.
+struct PdfImage {
+    int page = 0;
+    QSize pixels;
+    QSizeF size;
+};
+std::vector<PdfImage> pdfImages(const QString& pdfPath);
 
 // Every word must lie inside the text, label or memo component whose box
 // holds the word's centre, and be part of what that component holds.
