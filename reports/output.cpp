@@ -3,11 +3,9 @@
 #include "data/error.h"
 #include "reports/engine/draw.h"
 #include "reports/engine/pdf.h"
+#include "reports/preview.h"
 #include "ui/ui.h"
 
-#include <QComboBox>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -70,28 +68,10 @@ void OutputSystem::execute(const engine::Report& report, QWidget* parent)
 
 void OutputSystem::preview(const engine::Report& report, QWidget* parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!currentPrinter_.isEmpty())
-        printer.setPrinterName(currentPrinter_);
-    printer.setDocName(kJobTitle.toString());
-    printer.setFullPage(true);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(u"preview"_s);
-    dialog.setWindowTitle(u"Náhľad zostavy"_s);
-    dialog.setWindowState(Qt::WindowMaximized);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* p) { ui::guard([&] { engine::paint(report, *p); }); });
-    // Actual size instead of fitting the page into the window: chosen in the
-    // dialog's own zoom list, so that its fit buttons no longer look pressed.
-    auto* zoom = dialog.findChild<QComboBox*>();
-    const int actualSize = zoom ? zoom->findText(u"100%"_s) : -1;
-    if (actualSize >= 0) {
-        zoom->setCurrentIndex(actualSize);
-    } else if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
-        view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        view->setZoomFactor(1.0);
-    }
-    ui::exec(&dialog);
+    PreviewOptions options;
+    options.printerName = currentPrinter_;
+    options.jobTitle = kJobTitle.toString();
+    kalvenor::preview(engine::ReportDocument(report), options, parent);
 }
 
 void OutputSystem::print(const engine::Report& report)

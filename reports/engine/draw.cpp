@@ -359,6 +359,11 @@ void draw(const Page& page, QPainter& painter, double pxPerMm)
 
 void paint(const Report& report, QPagedPaintDevice& device)
 {
+    paint(ReportDocument(report), device);
+}
+
+bool paint(const Document& document, QPagedPaintDevice& device, const Progress& progress)
+{
     auto layoutOf = [](const Page& page) {
         const QSizeF portrait = page.landscape ? page.size.transposed() : page.size;
         QPageLayout l(QPageSize(portrait, QPageSize::Millimeter),
@@ -367,20 +372,28 @@ void paint(const Report& report, QPagedPaintDevice& device)
         l.setMode(QPageLayout::FullPageMode);
         return l;
     };
-    if (report.pages.empty())
-        return;
-    device.setPageLayout(layoutOf(report.pages.front()));
+    const int count = document.pageCount();
+    if (count == 0)
+        return true;
+    if (progress && !progress(1))
+        return false;
+    Page page = document.page(0);
+    device.setPageLayout(layoutOf(page));
     QPainter painter;
     if (!painter.begin(&device))
-        throw FileError(u"Zostavu "_s + report.name + u" sa nepodarilo začať kresliť."_s);
-    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        throw FileError(u"Zostavu sa nepodarilo začať kresliť."_s);
+    for (int i = 0; i < count; ++i) {
         if (i > 0) {
-            device.setPageLayout(layoutOf(report.pages[i]));
+            if (progress && !progress(i + 1))
+                return false;
+            page = document.page(i);
+            device.setPageLayout(layoutOf(page));
             device.newPage();
         }
-        draw(report.pages[i], painter, device.logicalDpiX() / kMmPerInch);
+        draw(page, painter, device.logicalDpiX() / kMmPerInch);
     }
     painter.end();
+    return true;
 }
 
 } // namespace kalvenor::engine

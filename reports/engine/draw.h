@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/engine/document.h"
 #include "reports/engine/layout.h"
 
 #include <QFont>
@@ -37,5 +38,8 @@ void draw(const Page& page, QPainter& painter, double pxPerMm);
 // each page with its own paper size and orientation and no margins of the
 // device's own. Throws FileError when the device cannot be painted on.
 void paint(const Report& report, QPagedPaintDevice& device);
+// The same for a document laid out page by page; false when `progress`
+// stopped it (the device then holds an unfinished document).
+bool paint(const Document& document, QPagedPaintDevice& device, const Progress& progress = {});
 
 } // namespace kalvenor::engine

@@ -12,6 +12,17 @@ namespace kalvenor::engine {
 
 QByteArray pdf(const Report& report, const QString& title)
 {
+    return *pdf(ReportDocument(report), title);
+}
+
+void writePdf(const Report& report, const QString& fileName, const QString& title)
+{
+    writeFile(fileName, pdf(report, title));
+}
+
+std::optional<QByteArray> pdf(const Document& document, const QString& title,
+                              const Progress& progress)
+{
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -20,14 +31,20 @@ QByteArray pdf(const Report& report, const QString& title)
         writer.setResolution(300);
         writer.setTitle(title);
         writer.setCreator(u"Kalvenor"_s);
-        paint(report, writer);
+        if (!paint(document, writer, progress))
+            return std::nullopt;
     }
     return bytes;
 }
 
-void writePdf(const Report& report, const QString& fileName, const QString& title)
+bool writePdf(const Document& document, const QString& fileName, const QString& title,
+              const Progress& progress)
 {
-    writeFile(fileName, pdf(report, title));
+    const std::optional<QByteArray> bytes = pdf(document, title, progress);
+    if (!bytes)
+        return false;
+    writeFile(fileName, *bytes);
+    return true;
 }
 
 } // namespace kalvenor::engine
