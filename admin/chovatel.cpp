@@ -84,19 +84,19 @@ Tchovatel::Tchovatel(Session& session, QWidget* parent) : QDialog(parent), sessi
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Edited Tchovatel::edit(std::optional<int> id)
+EditResult Tchovatel::edit(std::optional<int> id)
 {
     id_ = id;
     newBreeder = !id;
     gone_ = false;
     if (!FormShow()) {
         newBreeder = false;
-        return Edited::Gone;
+        return EditResult::Gone;
     }
     ui::exec(this);
     if (gone_)
-        return Edited::Gone;
-    return breederSaved ? Edited::Saved : Edited::Unchanged;
+        return EditResult::Gone;
+    return breederSaved ? EditResult::Saved : EditResult::Unchanged;
 }
 
 void Tchovatel::showEvent(QShowEvent* event)

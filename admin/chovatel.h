@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/breeders.h"
-#include "admin/edited.h"
+#include "ui/editresult.h"
 
 #include <QDialog>
 
@@ -27,7 +27,7 @@ public:
 
     // Loads the form and shows it modally: the breeder with this id, or a new
     // one. A load that fails throws and the window does not open.
-    Edited edit(std::optional<int> id);
+    EditResult edit(std::optional<int> id);
 
     // Every way of closing ends here.
     void done(int result) override;

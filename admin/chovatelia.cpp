@@ -87,10 +87,10 @@ QString Tchovatelia::selectedCaption() const
 void Tchovatelia::openEditor(std::optional<int> id)
 {
     const QString caption = id ? selectedCaption() : QString();
-    const Edited result = links_.chovatel(id);
-    if (result == Edited::Gone)
+    const EditResult result = links_.chovatel(id);
+    if (result == EditResult::Gone)
         ui::message(breeder::goneMessage(caption));
-    if (result != Edited::Unchanged)
+    if (result != EditResult::Unchanged)
         nacitaj();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/edited.h"
+#include "ui/editresult.h"
 
 #include <QDialog>
 
@@ -22,7 +22,7 @@ public:
     // Windows the list opens; the start-up code supplies them.
     struct Links {
         // The breeder editor: the id to change, or none for a new breeder.
-        std::function<Edited(std::optional<int> id)> chovatel;
+        std::function<EditResult(std::optional<int> id)> chovatel;
     };
 
     Tchovatelia(Session& session, Links links, QWidget* parent);

@@ -107,17 +107,17 @@ TUzivatel::TUzivatel(Session& session, QWidget* parent) : QDialog(parent), sessi
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Edited TUzivatel::edit(std::optional<int> id)
+EditResult TUzivatel::edit(std::optional<int> id)
 {
     id_ = id;
     newUser = !id;
     gone_ = false;
     if (!FormShow())
-        return Edited::Gone;
+        return EditResult::Gone;
     ui::exec(this);
     if (gone_)
-        return Edited::Gone;
-    return userSaved ? Edited::Saved : Edited::Unchanged;
+        return EditResult::Gone;
+    return userSaved ? EditResult::Saved : EditResult::Unchanged;
 }
 
 void TUzivatel::showEvent(QShowEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/edited.h"
 #include "admin/users.h"
+#include "ui/editresult.h"
 
 #include <QDialog>
 
@@ -25,7 +25,7 @@ public:
 
     // Loads the form and shows it modally: the user with this id, or a new
     // one. A load that fails throws and the window does not open.
-    Edited edit(std::optional<int> id);
+    EditResult edit(std::optional<int> id);
 
     // The mode of this opening (new or change) and whether it stored the user.
     bool newUser = false;

@@ -86,10 +86,10 @@ QString TUzivatelia::selectedCaption() const
 void TUzivatelia::openEditor(std::optional<int> id)
 {
     const QString caption = id ? selectedCaption() : QString();
-    const Edited result = links_.uzivatel(id);
-    if (result == Edited::Gone)
+    const EditResult result = links_.uzivatel(id);
+    if (result == EditResult::Gone)
         ui::message(user::goneMessage(caption));
-    if (result != Edited::Unchanged)
+    if (result != EditResult::Unchanged)
         Nacitaj();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/edited.h"
+#include "ui/editresult.h"
 
 #include <QDialog>
 
@@ -22,7 +22,7 @@ public:
     // Windows the list opens; the start-up code supplies them.
     struct Links {
         // The user editor: the id to change, or none for a new user.
-        std::function<Edited(std::optional<int> id)> uzivatel;
+        std::function<EditResult(std::optional<int> id)> uzivatel;
         // The history of the user with this id and display name.
         std::function<void(int id, const QString& name)> historia;
     };

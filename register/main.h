@@ -2,6 +2,7 @@
 
 #include "register/listmodel.h"
 #include "session/login.h"
+#include "ui/editresult.h"
 
 #include <QMainWindow>
 
@@ -22,13 +23,6 @@ class QTimer;
 namespace kalvenor {
 
 class Session;
-
-// What the editor's visit did to the register.
-enum class EditResult {
-    Unchanged,
-    Saved, // something was stored
-    Gone,  // the individual no longer exists
-};
 
 // The main window: the register list and every command.
 class TMain : public QMainWindow {

@@ -2,8 +2,8 @@
 
 namespace kalvenor {
 
-// What an administration editor's visit did to its list's records.
-enum class Edited {
+// What an editor's visit did to the records its list shows.
+enum class EditResult {
     Unchanged,
     Saved, // something was stored (or a refused save asks for a reload)
     Gone,  // the record was deleted meanwhile at another workstation
