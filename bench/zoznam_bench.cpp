@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -86,6 +87,8 @@ int run(int individuals)
     std::printf("first_page_s %.3f (both statements, rows kept, page 1 laid out and painted at "
                 "%.0f dpi)\n",
                 firstPage, kScreenDpi);
+    std::printf("rows_bytes_per_row %.1f (the printed texts as sent, and where each ends)\n",
+                double(d.rows().memory()) / double(std::max(1, d.rows().size())));
     std::printf("pdf_s %.1f (%lld bytes)\n", pdfSeconds, pdf ? qint64(pdf->size()) : 0LL);
     std::printf("pdf_pages_per_s %.1f\n", double(pages) / pdfSeconds);
     std::printf("first_page_ratio %.3f (first page / list statement; goal <= 1.5)\n",

@@ -51,6 +51,11 @@ public:
     // Adds a row from its four cells.
     void append(const QByteArrayView (&cells)[kColumns]);
     void reserve(qsizetype rows, qsizetype bytes);
+    // The heap the rows take.
+    std::size_t memory() const
+    {
+        return std::size_t(bytes_.capacity()) + ends_.capacity() * sizeof(quint32);
+    }
 
 private:
     QByteArray bytes_;

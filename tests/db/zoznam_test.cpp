@@ -209,6 +209,48 @@ TEST(AnimalList, StatementsAsTheyAreSent)
               u"select * from chovatelia where id_chovatel = 1234"_s);
 }
 
+TEST(AnimalList, PagesFollowFromTheRowCountAlone)
+{
+    struct Case {
+        int rows, pages, lastFirst, lastCount;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0},
+        {1, 1, 0, 1},
+        {48, 1, 0, 48},
+        {49, 2, 48, 1},
+        {97, 2, 48, 49},
+        {98, 3, 97, 1},
+        {100000, 2041, 99959, 41}, // 48 + 2039 * 49 = 99,959
+    };
+    for (const Case& c : cases) {
+        zoznam::Rows rows;
+        rows.reserve(c.rows, qsizetype(c.rows) * 8);
+        for (int r = 0; r < c.rows; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            const QByteArrayView cells[zoznam::Rows::kColumns] = {n, "Meno", "Rasa", "Farba"};
+            rows.append(cells);
+        }
+        const zoznam::ListDocument d({u"Ján"_s, {}, {}, {}}, std::move(rows));
+        const std::string what = std::to_string(c.rows) + " rows";
+        ASSERT_EQ(d.pageCount(), c.pages) << what;
+        const int last = c.pages - 1;
+        const engine::Page page = d.page(last);
+        EXPECT_EQ(d.rowsOn(last), std::make_pair(c.lastFirst, c.lastCount)) << what;
+        const auto details =
+            std::count_if(page.components.begin(), page.components.end(),
+                          [](const engine::Component& k) { return k.name == u"cislo"_s; });
+        EXPECT_EQ(int(details), c.lastCount) << what;
+        EXPECT_EQ(shown(page, u"QRExpr1"_s), u"Strana %1"_s.arg(c.pages)) << what;
+        EXPECT_EQ(shown(page, u"Riadok1"_s), u"Ján"_s) << what;
+        EXPECT_EQ(page.find(u"QRLabel1") != nullptr, last == 0) << what;
+        const int count = d.rowsOn(last).second;
+        if (count > 0) {
+            EXPECT_EQ(shown(page, u"cislo"_s, count - 1), QString::number(c.rows - 1)) << what;
+        }
+    }
+}
+
 TEST(AnimalList, EachEntryGivesItsHeaderAndRowsSortedAsTexts)
 {
     TestDatabase db;
