@@ -14,6 +14,7 @@
 #include "reports/output.h"
 #include "reports/tlac.h"
 #include "reports/zostavy.h"
+#include "reports/zoznam.h"
 #include "screens/about.h"
 #include "screens/webdesign.h"
 #include "ui/ui.h"
@@ -30,6 +31,7 @@ Program::~Program()
     webdesign_.reset();
     foto_.reset();
     aboutBox_.reset();
+    reportZoznam_.reset();
     chovatelia_.reset();
     chovatel_.reset();
     zostavy_.reset();
@@ -58,6 +60,7 @@ void Program::createScreens()
     links.kalvenor1 = [this](int id, bool preview) { zostavy_->kalvenor1(id, preview); };
     links.chovatelia = [this] { chovatelia_->zobraz(); };
     links.uzivatelia = [this] { uzivatelia_->zobraz(); };
+    links.zoznam = [this](std::optional<int> entry) { reportZoznam_->zoznam(entry); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
 
     databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());
@@ -82,6 +85,7 @@ void Program::createScreens()
     Tchovatelia::Links breeders;
     breeders.chovatel = [this](std::optional<int> id) { return chovatel_->edit(id); };
     chovatelia_ = std::make_unique<Tchovatelia>(session_, std::move(breeders), main_.get());
+    reportZoznam_ = std::make_unique<Treport_zoznam>(session_, main_.get());
     aboutBox_ = std::make_unique<TAboutBox>(main_.get());
     foto_ = std::make_unique<TFoto>(session_, main_.get());
     webdesign_ = std::make_unique<Twebdesign>(main_.get());

@@ -22,6 +22,7 @@ class Twebdesign;
 class OutputSystem;
 class Ttlac;
 class TZostavy;
+class Treport_zoznam;
 
 // The start-up code: owns the session and every screen, creates them in the
 // start-up order and connects the screens that open one another. Destroyed
@@ -55,6 +56,7 @@ public:
     Tchovatel* chovatel() const { return chovatel_.get(); }
     Tchovatelia* chovatelia() const { return chovatelia_.get(); }
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
+    Treport_zoznam* reportZoznam() const { return reportZoznam_.get(); }
 
 private:
     Session session_;
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<TZostavy> zostavy_;
     std::unique_ptr<Tchovatel> chovatel_;
     std::unique_ptr<Tchovatelia> chovatelia_;
+    std::unique_ptr<Treport_zoznam> reportZoznam_;
     std::unique_ptr<TAboutBox> aboutBox_;
     std::unique_ptr<TFoto> foto_;
     std::unique_ptr<Twebdesign> webdesign_;

@@ -2,6 +2,7 @@
 // individuals (the first argument, 100,000 by default), against the bare list
 // statement and against the load's statements run through the client library
 // alone, all on the program's own connection.
+#include "benchutil.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "register/listmodel.h"
@@ -12,22 +13,19 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
-#include <mysql.h>
-
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <unordered_set>
 #include <vector>
 
 using namespace kalvenor;
+using namespace kalvenor::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,17 +42,6 @@ constexpr const char* kList =
     "select id_jedinec,cislo,rasa,meno,farba,chovatel,fotka from view_kalvenor where 1\r\n"
     " order by cislo";
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
 // Heap bytes in use, mmapped blocks included (memory malloc keeps after a free
 // does not count).
 long heapInUse()
@@ -64,15 +51,6 @@ long heapInUse()
     return long(m.uordblks + m.hblkhd);
 #else
     return 0;
-#endif
-}
-
-// Merges the chunks freed so far, which malloc would otherwise do in whatever
-// run allocates next; glibc also returns free pages to the system here.
-void settleHeap()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
 #endif
 }
 
@@ -90,47 +68,6 @@ std::size_t heapOf(const QString& s)
 #endif
 }
 
-// The bare client: one statement, its rows stored and walked, nothing converted.
-// Returns the rows it fetched, or the rows an update changed.
-qint64 bare(Connection& c, const char* sql)
-{
-    MYSQL* m = c.handle();
-    if (mysql_real_query(m, sql, std::strlen(sql)) != 0)
-        c.fail();
-    MYSQL_RES* r = mysql_store_result(m);
-    if (!r) {
-        if (mysql_field_count(m) != 0)
-            c.fail();
-        return qint64(mysql_affected_rows(m));
-    }
-    const unsigned columns = mysql_num_fields(r);
-    qint64 rows = 0;
-    unsigned long bytes = 0;
-    while (MYSQL_ROW row = mysql_fetch_row(r)) {
-        const unsigned long* lengths = mysql_fetch_lengths(r);
-        for (unsigned i = 0; i < columns; ++i)
-            bytes += row[i] ? lengths[i] : 0;
-        ++rows;
-    }
-    mysql_free_result(r);
-    volatile unsigned long sink = bytes;
-    (void)sink;
-    return rows;
-}
-
-int individualsFrom(int argc, char** argv)
-{
-    if (argc < 2)
-        return 100000;
-    char* end = nullptr;
-    const long n = std::strtol(argv[1], &end, 10);
-    if (*end != '\0' || n < 1 || n > 100000000) {
-        std::fprintf(stderr, "usage: %s [individuals, default 100000]\n", argv[0]);
-        std::exit(2);
-    }
-    return int(n);
-}
-
 int run(int individuals)
 {
     test::PrivateServer server;
@@ -138,16 +75,7 @@ int run(int individuals)
     Connection c;
     c.connect(db.params());
 
-    std::fprintf(stderr, "generating %d individuals...\n", individuals);
-    QElapsedTimer generation;
-    generation.start();
-    SampleOptions o;
-    o.breeders = 1000;
-    o.individuals = individuals;
-    o.photos = std::min(2000, individuals / 50); // the sample reuses a few pictures
-    o.users = false;
-    loadSample(c, o);
-    std::fprintf(stderr, "generated in %.1f s\n", seconds(generation));
+    loadListRegister(c, individuals);
 
     ListFilter all; // "*** Bez rozdielu", "Všetky"
     all.status = Status::All;

@@ -223,6 +223,7 @@ TMain::TMain(Session& session, Links links)
     ui::on(Button3, &QPushButton::clicked, this, [this] { kalvenorClick(false); });
     ui::on(BitBtn3, &QPushButton::clicked, this, [this] { kalvenorClick(true, true); });
     ui::on(BitBtn2, &QPushButton::clicked, this, [this] { kalvenorClick(false, true); });
+    ui::on(Button5, &QPushButton::clicked, this, &TMain::Button5Click);
     ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
     ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
            &TMain::ListView1ColumnClick);
@@ -527,6 +528,13 @@ void TMain::kalvenorClick(bool preview, bool photo)
 {
     if (const std::optional<int> id = selectedId())
         (photo ? links_.kalvenor1 : links_.kalvenor)(*id, preview);
+}
+
+void TMain::Button5Click()
+{
+    const int entry = chovatel->currentIndex();
+    links_.zoznam(entry >= 0 ? std::optional<int>(chovatel->itemData(entry).toInt())
+                             : std::nullopt);
 }
 
 std::optional<int> TMain::selectedId() const

@@ -51,6 +51,9 @@ public:
         // The breeders list and the users list.
         std::function<void()> chovatelia;
         std::function<void()> uzivatelia;
+        // The list of individuals printed for the breeder filter's entry id
+        // (none when no entry is selected).
+        std::function<void(std::optional<int> entry)> zoznam;
     };
 
     TMain(Session& session, Links links);
@@ -95,6 +98,7 @@ private:
     void Automatickprideleniepohlav1Click();
     void BitBtn4Click();
     void kalvenorClick(bool preview, bool photo = false);
+    void Button5Click();
     void ListView1DblClick();
     void ListView1ColumnClick(int column);
     Status checkedStatus() const;

@@ -84,6 +84,19 @@ QString pdfText(const QString& pdfPath)
     return QString::fromUtf8(run(u"pdftotext"_s, {pdfPath, u"-"_s}));
 }
 
+QStringList pdfLines(const QString& pdfPath, int page)
+{
+    const QString n = QString::number(page);
+    const QString text = QString::fromUtf8(
+        run(u"pdftotext"_s, {u"-layout"_s, u"-f"_s, n, u"-l"_s, n, pdfPath, u"-"_s}));
+    QStringList out;
+    for (const QString& line : text.split(u'\n')) {
+        if (!line.simplified().isEmpty())
+            out << line.simplified();
+    }
+    return out;
+}
+
 QStringList pdfFonts(const QString& pdfPath)
 {
     return QString::fromUtf8(run(u"pdffonts"_s, {pdfPath})).split(u'\n', Qt::SkipEmptyParts);

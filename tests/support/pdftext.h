@@ -21,6 +21,9 @@ struct PdfWord {
 std::vector<PdfWord> pdfWords(const QString& pdfPath);
 // The document's text as pdftotext reads it (words in reading order).
 QString pdfText(const QString& pdfPath);
+// The lines of one page (1-based) as pdftotext lays them out physically,
+// blanks simplified, empty lines left out.
+QStringList pdfLines(const QString& pdfPath, int page);
 // The fonts of a PDF as pdffonts lists them, one line each.
 QStringList pdfFonts(const QString& pdfPath);
 

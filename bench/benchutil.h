@@ -1,0 +1,102 @@
+// What the benchmarks share: timing, the heap, the bare client and the
+// register they measure.
+#pragma once
+
+#include "data/connection.h"
+#include "tools/sample.h"
+
+#include <QElapsedTimer>
+
+#include <mysql.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace kalvenor::bench {
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double seconds(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// Merges the chunks freed so far, which malloc would otherwise do in whatever
+// run allocates next; glibc also returns free pages to the system here.
+inline void settleHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The bare client: one statement, its rows stored and walked, nothing converted.
+// Returns the rows it fetched, or the rows an update changed.
+inline qint64 bare(Connection& c, const char* sql)
+{
+    MYSQL* m = c.handle();
+    if (mysql_real_query(m, sql, std::strlen(sql)) != 0)
+        c.fail();
+    MYSQL_RES* r = mysql_store_result(m);
+    if (!r) {
+        if (mysql_field_count(m) != 0)
+            c.fail();
+        return qint64(mysql_affected_rows(m));
+    }
+    const unsigned columns = mysql_num_fields(r);
+    qint64 rows = 0;
+    unsigned long bytes = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(r)) {
+        const unsigned long* lengths = mysql_fetch_lengths(r);
+        for (unsigned i = 0; i < columns; ++i)
+            bytes += row[i] ? lengths[i] : 0;
+        ++rows;
+    }
+    mysql_free_result(r);
+    volatile unsigned long sink = bytes;
+    (void)sink;
+    return rows;
+}
+
+// The number of individuals: the first argument, 100,000 by default.
+inline int individualsFrom(int argc, char** argv)
+{
+    if (argc < 2)
+        return 100000;
+    char* end = nullptr;
+    const long n = std::strtol(argv[1], &end, 10);
+    if (*end != '\0' || n < 1 || n > 100000000) {
+        std::fprintf(stderr, "usage: %s [individuals, default 100000]\n", argv[0]);
+        std::exit(2);
+    }
+    return int(n);
+}
+
+// The register of the list benchmarks: a thousand breeders, the individuals,
+// photos on one in fifty (the sample reuses a few pictures), no users.
+inline void loadListRegister(Connection& c, int individuals)
+{
+    std::fprintf(stderr, "generating %d individuals...\n", individuals);
+    QElapsedTimer generation;
+    generation.start();
+    SampleOptions o;
+    o.breeders = 1000;
+    o.individuals = individuals;
+    o.photos = std::min(2000, individuals / 50);
+    o.users = false;
+    loadSample(c, o);
+    std::fprintf(stderr, "generated in %.1f s\n", seconds(generation));
+}
+
+} // namespace kalvenor::bench
