@@ -3,10 +3,13 @@
 #include "data/error.h"
 #include "reports/engine/draw.h"
 #include "reports/engine/html.h"
+#include "reports/engine/project.h"
 #include "reports/engine/rtf.h"
 
 #include "support/testserver.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -159,18 +162,29 @@ TEST(Writers, HtmlKeepsEveryCharacterAndEscapesMarkup)
 TEST(Writers, HtmlIsValidHtml5)
 {
     const QString dir = scratchDir(u"html5"_s);
-    const QString file = dir + u"/chart.htm"_s;
-    writeHtml(smallChart(u"<&> \"' “„” ‘‚’ {\\}"_s), file, u"Zostava"_s);
-    QProcess p;
-    p.start(u"/usr/bin/python3"_s,
-            {u"-c"_s,
-             u"import sys, html5lib\n"
-             u"html5lib.HTMLParser(strict=True).parse(open(sys.argv[1], 'rb').read())\n"
-             u"print('ok')"_s,
-             file});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray("ok"));
+    // The small chart and the photo chart of the definition file.
+    writeHtml(smallChart(u"<&> \"' “„” ‘‚’ {\\}"_s), dir + u"/small.htm"_s, u"Zostava"_s);
+    Project photoChart;
+    photoChart.setFile(QDir(QCoreApplication::applicationDirPath()).filePath(u"kalvenor1.rav"_s));
+    photoChart.setText(u"Report1.Page1"_s, u"meno"_s, u"<i>Ajax</i> & \"Bruno\""_s, Qt::blue);
+    photoChart.setMemo(u"Report1.Page1"_s, u"popis"_s, {u"a < b"_s, u"c > d"_s}, Qt::black);
+    QImage photo(80, 60, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    photoChart.setPicture(u"Report1.Page1"_s, u"Image1"_s, photo, photo.size());
+    writeHtml(photoChart.runReport(), dir + u"/photo.htm"_s, u"Zostava"_s);
+    for (const QString& name : {u"small.htm"_s, u"photo.htm"_s}) {
+        QProcess p;
+        p.start(u"/usr/bin/python3"_s,
+                {u"-c"_s,
+                 u"import sys, html5lib\n"
+                 u"html5lib.HTMLParser(strict=True).parse(open(sys.argv[1], 'rb').read())\n"
+                 u"print('ok')"_s,
+                 dir + u'/' + name});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0)
+            << name.toStdString() << ": " << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray("ok")) << name.toStdString();
+    }
 }
 
 TEST(Writers, RtfWritesCodePage1250AndUnicodeForTheRest)
