@@ -36,13 +36,15 @@ else()
 endif()
 
 # Registers one test executable with CTest.
-#   kalvenor_add_test(NAME SOURCES ... [LIBS ...] [DB] [MODES] [GALERA] [GUI])
+#   kalvenor_add_test(NAME SOURCES ... [LIBS ...] [DB] [MODES] [GALERA] [GUI] [LABEL label])
 # DB: needs the private database server of the test run.
 # MODES: also needs the second server, whose global sql_mode is unusual.
 # GALERA: also needs the three-node Galera cluster.
 # GUI: links the screens and runs with a QApplication (offscreen).
+# LABEL: a label of its own instead of unit, db or gui (tests that run other
+# programs, such as LibreOffice, and need no sanitizer run).
 function(kalvenor_add_test name)
-  cmake_parse_arguments(T "DB;MODES;GALERA;GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DB;MODES;GALERA;GUI" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE kalvenor_gui kalvenor_test_support_gui)
@@ -51,7 +53,9 @@ function(kalvenor_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
-  if(T_GUI)
+  if(T_LABEL)
+    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL})
+  elseif(T_GUI)
     set_tests_properties(${name} PROPERTIES LABELS gui)
   elseif(T_DB)
     set_tests_properties(${name} PROPERTIES LABELS db)

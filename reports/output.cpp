@@ -2,7 +2,9 @@
 
 #include "data/error.h"
 #include "reports/engine/draw.h"
+#include "reports/engine/html.h"
 #include "reports/engine/pdf.h"
+#include "reports/engine/rtf.h"
 #include "reports/preview.h"
 #include "ui/ui.h"
 
@@ -58,11 +60,15 @@ void OutputSystem::execute(const engine::Report& report, QWidget* parent)
             engine::writePdf(report, outputFileName, kJobTitle.toString());
             return;
         case Renderer::Html:
+            engine::writeHtml(report, outputFileName, kJobTitle.toString());
+            return;
         case Renderer::Rtf:
+            engine::writeRtf(report, outputFileName, kJobTitle.toString());
+            return;
         case Renderer::None:
             break;
         }
-        throw Error(u"Tento formát súboru zatiaľ nie je k dispozícii."_s);
+        throw Error(u"Nie je zvolený formát súboru."_s);
     }
 }
 

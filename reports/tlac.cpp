@@ -33,12 +33,11 @@ struct FileKind {
     const char16_t* pattern;
     const char16_t* extension;
     OutputSystem::Renderer renderer;
-    bool available;
 };
 constexpr std::array<FileKind, 3> kFiles{{
-    {2, u"*.pdf", u".pdf", OutputSystem::Renderer::Pdf, true},
-    {3, u"*.htm", u".htm", OutputSystem::Renderer::Html, false},
-    {4, u"*.rtf", u".rtf", OutputSystem::Renderer::Rtf, false},
+    {2, u"*.pdf", u".pdf", OutputSystem::Renderer::Pdf},
+    {3, u"*.htm", u".htm", OutputSystem::Renderer::Html},
+    {4, u"*.rtf", u".rtf", OutputSystem::Renderer::Rtf},
 }};
 
 } // namespace
@@ -134,8 +133,8 @@ void Ttlac::Button1Click()
                                                                  : output_.defaultPrinter());
         output_.destination = OutputSystem::Destination::Printer;
         outputConfirmed = true;
-    } else if (!chooseFile(item)) {
-        return; // not available: the dialog stays for another choice
+    } else {
+        chooseFile(item);
     }
     if (outputConfirmed)
         accept();
@@ -143,26 +142,19 @@ void Ttlac::Button1Click()
         reject();
 }
 
-bool Ttlac::chooseFile(int item)
+void Ttlac::chooseFile(int item)
 {
-    const FileKind* kind = nullptr;
+    const FileKind* kind = &kFiles.front();
     for (const FileKind& k : kFiles) {
         if (k.item == item)
             kind = &k;
     }
-    if (!kind)
-        return false;
     const QString caption = RadioGroup1->item(item)->text();
-    if (!kind->available) {
-        ui::message(caption + u" zatiaľ nie je k dispozícii. Zvoľte náhľad, tlačiareň alebo "
-                              u"súbor PDF."_s);
-        return false;
-    }
     const QString pattern = QString::fromUtf16(kind->pattern);
     QString name = ui::saveFileName(this, caption + u" ("_s + pattern + u')', fileName_);
     if (name.isEmpty()) {
         outputConfirmed = false;
-        return true;
+        return;
     }
     fileName_ = name;
     name = withExtension(name, QString::fromUtf16(kind->extension));
@@ -171,13 +163,12 @@ bool Ttlac::chooseFile(int item)
         !ui::ask(u"Otázka"_s, u"Súbor "_s + QDir::toNativeSeparators(name) +
                                   u" už existuje. Chcete ho nahradiť?"_s)) {
         outputConfirmed = false;
-        return true;
+        return;
     }
     output_.destination = OutputSystem::Destination::File;
     output_.renderer = kind->renderer;
     output_.outputFileName = name;
     outputConfirmed = true;
-    return true;
 }
 
 QString Ttlac::withExtension(const QString& fileName, const QString& extension)

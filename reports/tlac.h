@@ -37,7 +37,7 @@ private:
     void FormShow();
     void RadioGroup1Click();
     void Button1Click();
-    bool chooseFile(int item);
+    void chooseFile(int item);
 
     OutputSystem& output_;
     ui::RadioGroup* RadioGroup1;

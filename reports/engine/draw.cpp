@@ -248,12 +248,7 @@ void drawText(const Component& c, QPainter& p, double px)
     if (f.lines.isEmpty())
         return;
     const QFont font = qfont(c.font, f.pointSize);
-    const double total = (f.lines.size() - 1) * f.lineSpacing + f.ascent + f.descent;
-    double top = c.rect.top();
-    if (c.alignment & Qt::AlignVCenter)
-        top += (c.rect.height() - total) / 2;
-    else if (c.alignment & Qt::AlignBottom)
-        top += c.rect.height() - total;
+    const double top = textTop(c, f);
     p.save();
     p.setPen(c.color);
     for (qsizetype i = 0; i < f.lines.size(); ++i) {
@@ -279,10 +274,8 @@ void drawPicture(const Component& c, QPainter& p, double px)
 {
     if (c.picture.isNull())
         return;
-    const QRectF box(c.rect.x() * px, c.rect.y() * px, c.rect.width() * px, c.rect.height() * px);
-    QSizeF size = c.pictureSize.isValid() ? QSizeF(c.pictureSize) : QSizeF(c.picture.size());
-    size.scale(box.size(), Qt::KeepAspectRatio);
-    const QRectF target(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    const QRectF mm = pictureRect(c);
+    const QRectF target(mm.x() * px, mm.y() * px, mm.width() * px, mm.height() * px);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(target, c.picture);
@@ -313,6 +306,36 @@ QFont qfont(const Font& font, double pointSize)
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
+}
+
+double textTop(const Component& c, const FittedText& f)
+{
+    const double total = (f.lines.size() - 1) * f.lineSpacing + f.ascent + f.descent;
+    double top = c.rect.top();
+    if (c.alignment & Qt::AlignVCenter)
+        top += (c.rect.height() - total) / 2;
+    else if (c.alignment & Qt::AlignBottom)
+        top += c.rect.height() - total;
+    return top;
+}
+
+QRectF pictureRect(const Component& c)
+{
+    QSizeF size = c.pictureSize.isValid() ? QSizeF(c.pictureSize) : QSizeF(c.picture.size());
+    size.scale(c.rect.size(), Qt::KeepAspectRatio);
+    return QRectF(c.rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QColor fillBeneath(const Page& page, std::size_t index)
+{
+    const QRectF box = page.components.at(index).rect.normalized();
+    for (std::size_t i = index; i-- > 0;) {
+        const Component& under = page.components[i];
+        if (under.fill.isValid() && under.kind != Kind::Line &&
+            under.rect.normalized().contains(box))
+            return under.fill;
+    }
+    return {};
 }
 
 FittedText fit(const Component& c)

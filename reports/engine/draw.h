@@ -30,6 +30,17 @@ FittedText fit(const Component& component);
 // The component's font at a point size.
 QFont qfont(const Font& font, double pointSize);
 
+// Where a fitted text is drawn: the top of its first line (its ascent above
+// the first baseline), in millimetres from the page's top.
+double textTop(const Component& component, const FittedText& fitted);
+// Where a picture is drawn: scaled to fit its box keeping its proportions,
+// centred; millimetres.
+QRectF pictureRect(const Component& component);
+// The colour a component is drawn on: the fill of the last component drawn
+// before it (index in the page's drawing order) whose box holds its box;
+// invalid when that is the bare page.
+QColor fillBeneath(const Page& page, std::size_t index);
+
 // Paints one page with its top-left corner at the painter's origin;
 // pxPerMm is the paint device's pixels per millimetre.
 void draw(const Page& page, QPainter& painter, double pxPerMm);

@@ -431,3 +431,63 @@ TEST(PedigreeChart, ThePhotoChartShowsTheStoredPhotoInsideItsBox)
         EXPECT_TRUE(previewed);
     });
 }
+
+TEST(PedigreeChart, HtmlAndRtfThroughTheDialogWriteTheirFiles)
+{
+    TestDatabase db;
+    addPedigree(db, realPedigree());
+    runLoggedIn(db, kPrinter, [&] {
+        settings(db, 0, true);
+        selectNumber(u"SKČ 0/24"_s);
+        const QString dir = scratchDir(u"files"_s);
+        struct Case {
+            int item;
+            const char* button; // the plain chart or the photo chart
+            QString chosen, written;
+            QByteArrayList contains;
+        };
+        const Case cases[] = {
+            {3,
+             "Button3",
+             dir + u"/rodokmen"_s,
+             dir + u"/rodokmen.htm"_s,
+             {"<meta charset=\"utf-8\">", "SKČ 0/24", "Ajax od Dubov", "Ďuro S4B16"}},
+            {4,
+             "Button3",
+             dir + u"/rodokmen"_s,
+             dir + u"/rodokmen.rtf"_s,
+             {"\\ansicpg1250", "SK\\'c8 0/24", "Ajax od Dubov", "\\'cfuro S4B16"}},
+            {4, "BitBtn2", dir + u"/foto.RTF"_s, dir + u"/foto.RTF"_s, {"RODOKME\\'d2"}},
+        };
+        for (const Case& c : cases) {
+            ui::testing::fileName(c.chosen);
+            ui::testing::dialog([&c](QDialog* d) {
+                ctl<QRadioButton>(d, ("RadioGroup1_" + std::to_string(c.item)).c_str())->click();
+                QTest::mouseClick(ctl<QPushButton>(d, "Button1"), Qt::LeftButton);
+            });
+            ctl<QPushButton>(&mainWindow(), c.button)->click();
+            EXPECT_TRUE(ui::testing::messages().isEmpty())
+                << ui::testing::messages().join(u'\n').toStdString();
+            QFile f(c.written);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.written.toStdString();
+            const QByteArray bytes = f.readAll();
+            for (const QByteArray& part : c.contains)
+                EXPECT_TRUE(bytes.contains(part)) << c.written.toStdString() << ": " << part.data();
+        }
+        EXPECT_EQ(program()->output()->renderer, OutputSystem::Renderer::Rtf);
+
+        // A file that cannot be written: the message names it, nothing is left.
+        const QString missing = dir + u"/missing/rodokmen"_s;
+        ui::testing::fileName(missing);
+        ui::testing::dialog([](QDialog* d) {
+            ctl<QRadioButton>(d, "RadioGroup1_3")->click();
+            QTest::mouseClick(ctl<QPushButton>(d, "Button1"), Qt::LeftButton);
+        });
+        ctl<QPushButton>(&mainWindow(), "Button3")->click();
+        ASSERT_EQ(ui::testing::messages().size(), 1);
+        EXPECT_TRUE(ui::testing::messages()[0].startsWith(
+            u"Súbor "_s + QDir::toNativeSeparators(missing + u".htm"_s) + u" sa nedá zapísať"_s))
+            << ui::testing::messages()[0].toStdString();
+        EXPECT_FALSE(QFile::exists(missing + u".htm"_s));
+    });
+}

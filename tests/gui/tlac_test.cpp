@@ -224,21 +224,35 @@ TEST(OutputDialog, FilesGetTheirExtensionAndAreReplacedOnlyWhenConfirmed)
     });
 }
 
-TEST(OutputDialog, HtmlAndRtfAreNotAvailableYet)
+TEST(OutputDialog, HtmlAndRtfChooseTheirRendererAndExtension)
 {
     TestDatabase db;
     runLoggedIn(db, [&] {
-        for (int item : {3, 4}) {
-            ui::testing::messages().clear();
-            EXPECT_FALSE(openTlac([item](QDialog* d) {
-                choose(d, item);
+        OutputSystem& out = *program()->output();
+        const QString dir = scratchDir(u"kinds"_s);
+        struct Case {
+            int item;
+            QString chosen, name, filter;
+            OutputSystem::Renderer renderer;
+        };
+        const Case cases[] = {
+            {3, u"strana.html"_s, u"strana.html.htm"_s, u"Súbor HTML (webová stránka) (*.htm)"_s,
+             OutputSystem::Renderer::Html},
+            {4, u"list"_s, u"list.rtf"_s, u"Súbor RTF (*.rtf)"_s, OutputSystem::Renderer::Rtf},
+        };
+        for (const Case& c : cases) {
+            ui::testing::savePickers().clear();
+            ui::testing::fileName(dir + u'/' + c.chosen);
+            EXPECT_TRUE(openTlac([&c](QDialog* d) {
+                choose(d, c.item);
                 ok(d);
-                EXPECT_TRUE(d->isVisible()); // another choice can be made
-                d->reject();
             }));
-            ASSERT_EQ(ui::testing::messages().size(), 1);
-            EXPECT_TRUE(ui::testing::messages()[0].contains(u"zatiaľ nie je k dispozícii"_s));
+            EXPECT_EQ(out.destination, OutputSystem::Destination::File);
+            EXPECT_EQ(out.renderer, c.renderer);
+            EXPECT_EQ(out.outputFileName, dir + u'/' + c.name);
+            ASSERT_EQ(ui::testing::savePickers().size(), 1);
+            EXPECT_EQ(ui::testing::savePickers()[0].filter, c.filter);
         }
-        EXPECT_TRUE(ui::testing::savePickers().isEmpty());
+        EXPECT_TRUE(ui::testing::messages().isEmpty());
     });
 }
