@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,7 +24,9 @@ constexpr double kMmPerInch = 25.4;
 constexpr int kGap = 16;   // pixels around and between the pages
 constexpr int kShadow = 4; // the pages' shadow
 constexpr std::size_t kKeptPages = 12;
+// Painted pages kept, within a memory budget (a page at 400 % is some 60 MB).
 constexpr std::size_t kKeptImages = 8;
+constexpr qsizetype kImageBudget = 160 * 1024 * 1024;
 constexpr int kMinDpi = 8;
 constexpr double kZoomSteps[] = {0.1, 0.25, 0.33, 0.5, 0.67, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 const QColor kGround(0x8a, 0x8a, 0x8a);
@@ -43,7 +46,8 @@ PageView::PageView(const engine::Document& document, QWidget* parent)
     setAccessibleName(u"Strany zostavy"_s);
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Several pages always scroll; one page shows its scroll bar only when needed.
+    setVerticalScrollBarPolicy(count_ > 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     dpi_ = actualDpi();
@@ -82,7 +86,11 @@ QSize PageView::pixelSize(int index) const
 int PageView::fitDpi() const
 {
     const QSizeF mm = count_ > 0 ? pageSize(current_) : firstSize_;
-    const double width = std::max(1, viewport()->width() - 2 * kGap);
+    // As if the scroll bar were there, so that fitting does not make it come and go.
+    const int bar = verticalScrollBar()->isVisible()
+                        ? 0
+                        : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const double width = std::max(1, viewport()->width() - bar - 2 * kGap);
     const double height = std::max(1, viewport()->height() - 2 * kGap);
     double dpi = width / mm.width() * kMmPerInch;
     if (mode_ == Zoom::FitPage)
@@ -277,10 +285,17 @@ QImage PageView::rendered(int index)
             engine::draw(*p, painter, dpi_ / kMmPerInch);
         }
         it = images_.emplace(index, std::move(image)).first;
-        while (images_.size() > kKeptImages) {
-            images_.erase(imageOrder_.back());
+        touch(imageOrder_, index);
+        qsizetype bytes = 0;
+        for (const auto& [i, kept] : images_)
+            bytes += kept.sizeInBytes();
+        while (images_.size() > 1 && (images_.size() > kKeptImages || bytes > kImageBudget)) {
+            const int oldest = imageOrder_.back();
+            bytes -= images_.at(oldest).sizeInBytes();
+            images_.erase(oldest);
             imageOrder_.pop_back();
         }
+        return it->second;
     }
     touch(imageOrder_, index);
     return it->second;

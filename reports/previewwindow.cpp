@@ -74,6 +74,7 @@ PreviewWindow::PreviewWindow(const engine::Document& document, const PreviewOpti
     pageNumber_->setKeyboardTracking(false);
     pageNumber_->setButtonSymbols(QAbstractSpinBox::NoButtons);
     pageNumber_->setAlignment(Qt::AlignRight);
+    pageNumber_->setMinimumWidth(48);
     pageNumber_->setToolTip(u"Číslo strany; Enter na ňu prejde"_s);
     ui::labelFor(pageLabel_, pageNumber_);
     pageCount_ = ui::label(this, u"pageCount"_s, u"z %1"_s.arg(pages_->pageCount()));
@@ -112,6 +113,7 @@ PreviewWindow::PreviewWindow(const engine::Document& document, const PreviewOpti
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setContentsMargins(4, 2, 4, 2);
+    bar->setIconSize(QSize(16, 16)); // the program's own icons are drawn for 16 pixels
     for (QWidget* w : std::initializer_list<QWidget*>{print_, savePdf_})
         bar->addWidget(w);
     bar->addSeparator();

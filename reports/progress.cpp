@@ -22,6 +22,8 @@ ReportProgress::ReportProgress(Stage stage, int pageCount, QWidget* parent)
 {
     dialog_->setObjectName(u"progress"_s);
     dialog_->setWindowTitle(u"Stav zostavy"_s);
+    dialog_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowCloseButtonHint);
     dialog_->setCancelButtonText(u"Zrušiť"_s);
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setMinimumDuration(kShowAfterMs);

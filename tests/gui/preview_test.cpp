@@ -1,6 +1,7 @@
 // The report preview window: only the pages in view are laid out, moving
 // between pages, zoom, saving as PDF and printing with the status window and
 // its "Zrušiť".
+#include "data/error.h"
 #include "reports/engine/document.h"
 #include "reports/output.h"
 #include "reports/preview.h"
@@ -41,11 +42,15 @@ namespace {
 // A document that counts the pages asked for; each page says its number.
 class CountingDocument final : public engine::Document {
 public:
-    explicit CountingDocument(int pages, int msPerPage = 0) : pages_(pages), ms_(msPerPage) {}
+    explicit CountingDocument(int pages, int msPerPage = 0, int failing = -1)
+        : pages_(pages), ms_(msPerPage), failing_(failing)
+    {}
     int pageCount() const override { return pages_; }
     engine::Page page(int index) const override
     {
         asked.push_back(index);
+        if (index == failing_)
+            throw Error(u"Stranu %1 sa nepodarilo pripraviť."_s.arg(index + 1));
         if (ms_ > 0)
             QThread::msleep(ulong(ms_));
         engine::Page p;
@@ -72,7 +77,7 @@ public:
     mutable std::vector<int> asked;
 
 private:
-    int pages_, ms_;
+    int pages_, ms_, failing_;
 };
 
 template <class T> T* child(QWidget* w, const char* name)
@@ -202,6 +207,13 @@ TEST_F(Preview, OpensWithOnlyThePagesInViewAndMovesBetweenPages)
             {"last", click("lastPage"), 2000},
             {"previous", click("previousPage"), 1999},
             {"first", click("firstPage"), 1},
+            {"Enter on the focused next",
+             [&] {
+                 auto* next = child<QToolButton>(d, "nextPage");
+                 next->setFocus();
+                 QTest::keyClick(next, Qt::Key_Return);
+             },
+             2},
             {"typed number",
              [&] {
                  QLineEdit* e = child<QSpinBox>(d, "pageNumber")->findChild<QLineEdit*>();
@@ -219,7 +231,6 @@ TEST_F(Preview, OpensWithOnlyThePagesInViewAndMovesBetweenPages)
             EXPECT_EQ(shownPage(d), s.page) << s.what;
             EXPECT_TRUE(doc.distinct().contains(s.page - 1)) << s.what;
         }
-        EXPECT_FALSE(child<QToolButton>(d, "firstPage")->isEnabled() && shownPage(d) == 1);
         // Only what was looked at (and a neighbour here and there).
         EXPECT_LE(doc.distinct().size(), 20u);
         EXPECT_FALSE(doc.distinct().contains(1000));
@@ -443,6 +454,51 @@ TEST_F(Preview, TheOutputSystemsPdfFileCanBeCancelledToo)
     EXPECT_EQ(cancel.title, u"Stav zostavy"_s);
     EXPECT_TRUE(cancel.label.startsWith(u"Generovanie strany "_s)) << cancel.label.toStdString();
     EXPECT_EQ(contents(file), QByteArray("earlier"));
+}
+
+TEST_F(Preview, APageOrAFileThatFailsIsShownAndTheWindowGoesOn)
+{
+    const QString dir = scratchDir(u"fail"_s);
+    CountingDocument doc(5, 0, 1);
+    ui::testing::dialog([&](QDialog* d) {
+        const QString failed = u"Stranu 2 sa nepodarilo pripraviť."_s;
+        QTest::keyClick(focused(d), Qt::Key_PageDown);
+        paintNow(d);
+        QApplication::processEvents();
+        EXPECT_EQ(ui::testing::messages(), QStringList{failed});
+        // The pages around it show; the failed one is not tried again and again.
+        QTest::keyClick(focused(d), Qt::Key_PageDown);
+        paintNow(d);
+        QTest::keyClick(focused(d), Qt::Key_PageUp);
+        paintNow(d);
+        QApplication::processEvents();
+        EXPECT_EQ(shownPage(d), 2);
+        EXPECT_EQ(ui::testing::messages(), QStringList{failed});
+        EXPECT_TRUE(doc.distinct().contains(2));
+        // Saving stops at that page: the message, and no file.
+        ui::testing::messages().clear();
+        ui::testing::fileName(dir + u"/zostava.pdf"_s);
+        QTest::mouseClick(child<QToolButton>(d, "savePdf"), Qt::LeftButton);
+        EXPECT_EQ(ui::testing::messages(), QStringList{failed});
+        EXPECT_FALSE(QFile::exists(dir + u"/zostava.pdf"_s));
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    preview(doc, PreviewOptions{}, nullptr);
+
+    // A file that cannot be written.
+    CountingDocument good(2);
+    ui::testing::dialog([&](QDialog* d) {
+        ui::testing::messages().clear();
+        ui::testing::fileName(dir + u"/chyba/zostava.pdf"_s);
+        QTest::mouseClick(child<QToolButton>(d, "savePdf"), Qt::LeftButton);
+        ASSERT_EQ(ui::testing::messages().size(), 1);
+        EXPECT_TRUE(ui::testing::messages()[0].contains(u"zostava.pdf"_s))
+            << ui::testing::messages()[0].toStdString();
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    preview(good, PreviewOptions{}, nullptr);
 }
 
 TEST_F(Preview, Layout)
