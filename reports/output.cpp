@@ -3,9 +3,9 @@
 #include "data/error.h"
 #include "reports/engine/draw.h"
 #include "reports/engine/html.h"
-#include "reports/engine/pdf.h"
 #include "reports/engine/rtf.h"
 #include "reports/preview.h"
+#include "reports/progress.h"
 #include "ui/ui.h"
 
 #include <QPrinter>
@@ -52,12 +52,12 @@ void OutputSystem::execute(const engine::Report& report, QWidget* parent)
         preview(report, parent);
         return;
     case Destination::Printer:
-        print(report);
+        print(report, parent);
         return;
     case Destination::File:
         switch (renderer) {
         case Renderer::Pdf:
-            engine::writePdf(report, outputFileName, kJobTitle.toString());
+            writePdf(engine::ReportDocument(report), outputFileName, kJobTitle.toString(), parent);
             return;
         case Renderer::Html:
             engine::writeHtml(report, outputFileName, kJobTitle.toString());
@@ -80,7 +80,7 @@ void OutputSystem::preview(const engine::Report& report, QWidget* parent)
     kalvenor::preview(engine::ReportDocument(report), options, parent);
 }
 
-void OutputSystem::print(const engine::Report& report)
+void OutputSystem::print(const engine::Report& report, QWidget* parent)
 {
     if (printerName.isEmpty())
         throw Error(u"Nie je vybraná žiadna tlačiareň."_s);
@@ -91,7 +91,7 @@ void OutputSystem::print(const engine::Report& report)
     printer.setCopyCount(copies);
     printer.setDocName(kJobTitle.toString());
     printer.setFullPage(true);
-    engine::paint(report, printer);
+    kalvenor::print(engine::ReportDocument(report), printer, parent);
 }
 
 } // namespace kalvenor

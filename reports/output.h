@@ -38,8 +38,9 @@ public:
 
     // Delivers a report to the destination: the preview window "Náhľad
     // zostavy" (modal, maximised, 100 %), the printer with its copies and the
-    // job title "Zostava", or the renderer's file. Throws Error when it
-    // cannot (no printer, a file that cannot be written).
+    // job title "Zostava", or the renderer's file; printer and file under the
+    // status window, whose "Zrušiť" stops the run (nothing is written). Throws
+    // Error when it cannot (no printer, a file that cannot be written).
     void execute(const engine::Report& report, QWidget* parent);
 
     // Tests stand in for the installed printers.
@@ -47,7 +48,7 @@ public:
 
 private:
     void preview(const engine::Report& report, QWidget* parent);
-    void print(const engine::Report& report);
+    void print(const engine::Report& report, QWidget* parent);
 
     QString currentPrinter_;
     std::function<QStringList()> printers_;

@@ -1,13 +1,12 @@
 #include "reports/tlac.h"
 
 #include "reports/output.h"
+#include "reports/outputfile.h"
 #include "ui/radiogroup.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -151,17 +150,9 @@ void Ttlac::chooseFile(int item)
     }
     const QString caption = RadioGroup1->item(item)->text();
     const QString pattern = QString::fromUtf16(kind->pattern);
-    QString name = ui::saveFileName(this, caption + u" ("_s + pattern + u')', fileName_);
+    const QString name = chooseOutputFile(this, caption + u" ("_s + pattern + u')',
+                                          QString::fromUtf16(kind->extension), fileName_);
     if (name.isEmpty()) {
-        outputConfirmed = false;
-        return;
-    }
-    fileName_ = name;
-    name = withExtension(name, QString::fromUtf16(kind->extension));
-    // Replacing a file the user has asked for, never silently.
-    if (QFileInfo::exists(name) &&
-        !ui::ask(u"Otázka"_s, u"Súbor "_s + QDir::toNativeSeparators(name) +
-                                  u" už existuje. Chcete ho nahradiť?"_s)) {
         outputConfirmed = false;
         return;
     }
@@ -173,9 +164,7 @@ void Ttlac::chooseFile(int item)
 
 QString Ttlac::withExtension(const QString& fileName, const QString& extension)
 {
-    if (fileName.right(4).toLower() != extension)
-        return fileName + extension;
-    return fileName;
+    return kalvenor::withExtension(fileName, extension);
 }
 
 } // namespace kalvenor

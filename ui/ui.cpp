@@ -7,9 +7,12 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +30,7 @@ struct TestState {
     std::deque<QColor> colours;
     QList<testing::SavePicker> savePickers;
     std::deque<std::function<void(QDialog*)>> dialogs;
+    std::deque<std::function<bool(QPrinter&)>> printers;
     std::function<void(const QString&)> hook;
 };
 
@@ -128,6 +132,25 @@ int exec(QDialog* dialog)
     return dialog->exec();
 }
 
+bool printDialog(QWidget* parent, QPrinter& printer, int pageCount)
+{
+    auto& s = state();
+    if (s.enabled) {
+        if (s.printers.empty())
+            return false;
+        auto choose = std::move(s.printers.front());
+        s.printers.pop_front();
+        return choose(printer);
+    }
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(u"Tlač"_s);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCurrentPage |
+                      QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setMinMax(1, std::max(1, pageCount));
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void showError(const std::exception& e)
 {
     if (const auto* error = dynamic_cast<const Error*>(&e))
@@ -158,6 +181,7 @@ void reset()
     s.colours.clear();
     s.savePickers.clear();
     s.dialogs.clear();
+    s.printers.clear();
     s.hook = nullptr;
 }
 
@@ -196,6 +220,11 @@ void dialog(std::function<void(QDialog*)> step)
     state().dialogs.push_back(std::move(step));
 }
 
+void printDialog(std::function<bool(QPrinter&)> choose)
+{
+    state().printers.push_back(std::move(choose));
+}
+
 void onMessage(std::function<void(const QString&)> hook)
 {
     state().hook = std::move(hook);
@@ -213,6 +242,8 @@ QStringList unused()
         out.append(u"colour "_s + (c.isValid() ? c.name() : u"cancel"_s));
     for (std::size_t i = 0; i < s.dialogs.size(); ++i)
         out.append(u"dialog step"_s);
+    for (std::size_t i = 0; i < s.printers.size(); ++i)
+        out.append(u"print dialog"_s);
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace kalvenor::ui {
@@ -30,6 +31,9 @@ QString saveFileName(QWidget* parent, const QString& filter, const QString& prop
 std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
 // Shows one of the program's own dialogs modally; returns its result.
 int exec(QDialog* dialog);
+// The system print dialog for `printer`, offering pages 1 to `pageCount`
+// (all, a range or the current page); false when cancelled.
+bool printDialog(QWidget* parent, QPrinter& printer, int pageCount);
 
 // Shows what went wrong; the action stops, the program goes on.
 void showError(const std::exception& e);
@@ -99,6 +103,9 @@ void color(const QColor& colour);
 // The next dialog shown through ui::exec runs `step` once it is up; the step
 // closes it. Without a queued step a dialog runs as usual.
 void dialog(std::function<void(QDialog*)> step);
+// The next print dialog's answer: `choose` sets the printer up as the user
+// would and returns whether he printed. None queued cancels the dialog.
+void printDialog(std::function<bool(QPrinter&)> choose);
 // Called with each message as it is recorded (tests use it to close dialogs).
 void onMessage(std::function<void(const QString&)> hook);
 // Queued answers that nothing took, one line each (a test that leaves any fails).

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +35,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (isEnter(event)) {
-            auto* b = static_cast<QPushButton*>(watched);
+            auto* b = static_cast<QAbstractButton*>(watched);
             if (b->isEnabled() && b->isVisible()) {
                 b->click();
                 return true;
@@ -100,6 +101,10 @@ void buttonKeys(QWidget* window)
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
+        b->removeEventFilter(filter);
+        b->installEventFilter(filter);
+    }
+    for (QToolButton* b : window->findChildren<QToolButton*>()) {
         b->removeEventFilter(filter);
         b->installEventFilter(filter);
     }

@@ -20,7 +20,7 @@ void initDialog(QDialog* dialog, const QString& objectName, const QString& capti
 void whiteBackground(QWidget* window);
 
 // Keys of a window as on the program's own platform: Enter and Space press a
-// focused push button; Enter presses no default button by itself (each
+// focused push button (or tool button); Enter presses no default button by itself (each
 // window says what Enter does in its fields). Call it once the buttons exist.
 void buttonKeys(QWidget* window);
 // Escape does nothing in a dialog that names no cancel button.

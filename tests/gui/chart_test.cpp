@@ -16,11 +16,11 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -247,12 +247,9 @@ TEST(PedigreeChart, PreviewOpensAtOnceMaximisedAtActualSize)
             EXPECT_EQ(d->objectName(), u"preview"_s); // not the output dialog
             EXPECT_EQ(d->windowTitle(), u"Náhľad zostavy"_s);
             EXPECT_TRUE(d->windowState() & Qt::WindowMaximized);
-            auto* view = d->findChild<QPrintPreviewWidget*>();
-            ASSERT_TRUE(view);
-            EXPECT_EQ(view->pageCount(), 1);
-            EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
-            EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
-            EXPECT_EQ(d->findChild<QComboBox*>()->currentText(), u"100.0%"_s);
+            EXPECT_EQ(ctl<QLabel>(d, "pageCount")->text(), u"z 1"_s);
+            EXPECT_TRUE(ctl<QAbstractButton>(d, "actualSize")->isChecked());
+            EXPECT_EQ(ctl<QLabel>(d, "zoom")->text(), u"100 %"_s);
             d->reject();
         });
         ctl<QPushButton>(&mainWindow(), "BitBtn1")->click();

@@ -11,8 +11,9 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,11 @@ Shown pressButton5()
         EXPECT_EQ(d->windowTitle(), u"Náhľad zostavy"_s);
         EXPECT_FALSE(d->windowState() & Qt::WindowMaximized);
         EXPECT_TRUE(d->isModal());
-        // The page fitted to the window, where the preview is Qt's own.
-        if (auto* view = d->findChild<QPrintPreviewWidget*>()) {
-            EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitInView);
-        }
+        // The page fitted to the window, on its first page.
+        const auto* fit = d->findChild<QToolButton*>(u"fitPage"_s);
+        EXPECT_TRUE(fit && fit->isChecked());
+        const auto* page = d->findChild<QSpinBox*>(u"pageNumber"_s);
+        EXPECT_TRUE(page && page->value() == 1);
         const zoznam::ListDocument* report = program()->reportZoznam()->shown();
         EXPECT_TRUE(report);
         if (report) {

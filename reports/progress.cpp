@@ -1,0 +1,90 @@
+#include "reports/progress.h"
+
+#include "reports/engine/draw.h"
+#include "reports/engine/pdf.h"
+
+#include <QCoreApplication>
+#include <QPrinter>
+#include <QProgressDialog>
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor {
+
+namespace {
+
+constexpr int kShowAfterMs = 500;
+
+} // namespace
+
+ReportProgress::ReportProgress(Stage stage, int pageCount, QWidget* parent)
+    : stage_(stage), dialog_(std::make_unique<QProgressDialog>(parent))
+{
+    dialog_->setObjectName(u"progress"_s);
+    dialog_->setWindowTitle(u"Stav zostavy"_s);
+    dialog_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowCloseButtonHint);
+    dialog_->setCancelButtonText(u"Zrušiť"_s);
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->setMinimumDuration(kShowAfterMs);
+    dialog_->setAutoReset(false);
+    dialog_->setAutoClose(false);
+    dialog_->setRange(0, std::max(1, pageCount));
+    dialog_->setMinimumWidth(320);
+    dialog_->setValue(0);
+}
+
+ReportProgress::~ReportProgress()
+{
+    dialog_->close();
+}
+
+bool ReportProgress::page(int pageNumber)
+{
+    if (cancelled_)
+        return false;
+    dialog_->setLabelText(
+        (stage_ == Stage::Printing ? u"Tlačí sa strana %1"_s : u"Generovanie strany %1"_s)
+            .arg(pageNumber));
+    // Shows the window once the run takes long enough, and lets its button work.
+    if (pageNumber - 1 > dialog_->value())
+        dialog_->setValue(std::min(pageNumber - 1, dialog_->maximum()));
+    // Until the window is up (and modal) the user's input waits, so that
+    // nothing else starts in the middle of the run.
+    QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
+    cancelled_ = dialog_->wasCanceled();
+    return !cancelled_;
+}
+
+engine::Progress ReportProgress::callback()
+{
+    return [this](int pageNumber) { return page(pageNumber); };
+}
+
+bool writePdf(const engine::Document& document, const QString& fileName, const QString& title,
+              QWidget* parent)
+{
+    ReportProgress progress(ReportProgress::Stage::Generating, document.pageCount(), parent);
+    return engine::writePdf(document, fileName, title, progress.callback());
+}
+
+bool print(const engine::Document& document, QPrinter& printer, QWidget* parent)
+{
+    ReportProgress progress(ReportProgress::Stage::Printing, document.pageCount(), parent);
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // Through the file-writing helper: a cancelled run leaves the earlier file.
+        return engine::writePdf(document, printer.outputFileName(), printer.docName(),
+                                progress.callback());
+    }
+    return engine::paint(document, printer, [&](int pageNumber) {
+        if (progress.page(pageNumber))
+            return true;
+        // Before the painter ends, so that the job is withdrawn rather than finished
+        // (where the printing system allows it).
+        printer.abort();
+        return false;
+    });
+}
+
+} // namespace kalvenor
