@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "register/autosex.h"
+#include "timing.h"
 #include "tools/sample.h"
 
 #include "support/testserver.h"
@@ -26,23 +27,13 @@
 #include <vector>
 
 using namespace kalvenor;
+using namespace kalvenor::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kRuns = 5;
 constexpr const char* kPairs = "select otec,matka from kalvenor group by otec,matka";
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 void send(Connection& c, const std::string& sql)
 {
@@ -83,19 +74,6 @@ QString sexCounts(test::TestDatabase& db)
 {
     return db.scalar(Sql(u"select concat_ws(' ',sum(pohlavie = 0),sum(pohlavie = 1),"
                          u"sum(pohlavie = -1)) from kalvenor"));
-}
-
-int individualsFrom(int argc, char** argv)
-{
-    if (argc < 2)
-        return 100000;
-    char* end = nullptr;
-    const long n = std::strtol(argv[1], &end, 10);
-    if (*end != '\0' || n < 1 || n > 100000000) {
-        std::fprintf(stderr, "usage: %s [individuals, default 100000]\n", argv[0]);
-        std::exit(2);
-    }
-    return int(n);
 }
 
 int run(int individuals)

@@ -1,17 +1,15 @@
-// What the benchmarks share: timing, the heap, the bare client and the
+// What the database benchmarks share: the bare client and the
 // register they measure.
 #pragma once
 
 #include "data/connection.h"
 #include "tools/sample.h"
 
+#include "timing.h"
+
 #include <QElapsedTimer>
 
 #include <mysql.h>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -20,26 +18,6 @@
 #include <vector>
 
 namespace kalvenor::bench {
-
-inline double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-inline double seconds(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-// Merges the chunks freed so far, which malloc would otherwise do in whatever
-// run allocates next; glibc also returns free pages to the system here.
-inline void settleHeap()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 // The bare client: one statement, its rows stored and walked, nothing converted.
 // Returns the rows it fetched, or the rows an update changed.
@@ -67,20 +45,6 @@ inline qint64 bare(Connection& c, const char* sql)
     volatile unsigned long sink = bytes;
     (void)sink;
     return rows;
-}
-
-// The number of individuals: the first argument, 100,000 by default.
-inline int individualsFrom(int argc, char** argv)
-{
-    if (argc < 2)
-        return 100000;
-    char* end = nullptr;
-    const long n = std::strtol(argv[1], &end, 10);
-    if (*end != '\0' || n < 1 || n > 100000000) {
-        std::fprintf(stderr, "usage: %s [individuals, default 100000]\n", argv[0]);
-        std::exit(2);
-    }
-    return int(n);
 }
 
 // The register of the list benchmarks: a thousand breeders, the individuals,

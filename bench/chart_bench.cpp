@@ -7,6 +7,7 @@
 #include "reports/chart.h"
 #include "reports/engine/pdf.h"
 #include "reports/engine/project.h"
+#include "timing.h"
 #include "tools/sample.h"
 
 #include "support/testserver.h"
@@ -28,6 +29,7 @@
 #include <vector>
 
 using namespace kalvenor;
+using namespace kalvenor::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,17 +37,6 @@ namespace {
 constexpr int kRounds = 5;
 constexpr int kCharts = 50;    // individuals charted per round
 constexpr int kPdfCharts = 20; // whole charts to PDF
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 // One statement through the client library: stored, every row walked; the
 // first row's cells at the given columns are copied out.
@@ -115,19 +106,6 @@ void bareChart(Connection& c, int user, int id)
         }
         numbers = std::move(next);
     }
-}
-
-int individualsFrom(int argc, char** argv)
-{
-    if (argc < 2)
-        return 100000;
-    char* end = nullptr;
-    const long n = std::strtol(argv[1], &end, 10);
-    if (*end != '\0' || n < 100 || n > 100000000) {
-        std::fprintf(stderr, "usage: %s [individuals, default 100000]\n", argv[0]);
-        std::exit(2);
-    }
-    return int(n);
 }
 
 int run(int individuals)
@@ -229,7 +207,7 @@ int run(int individuals)
 
 int main(int argc, char** argv)
 {
-    const int individuals = individualsFrom(argc, argv);
+    const int individuals = individualsFrom(argc, argv, 100);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

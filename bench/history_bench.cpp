@@ -4,6 +4,7 @@
 // alone on the same connection; and writing the history file.
 #include "admin/historia.h"
 #include "admin/history.h"
+#include "benchutil.h"
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/query.h"
@@ -29,60 +30,13 @@
 #include <vector>
 
 using namespace kalvenor;
+using namespace kalvenor::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kRuns = 7;
 constexpr int kUser = 7;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-// The bare client: the statement, its rows stored and walked, nothing converted.
-qint64 bare(Connection& c, const QByteArray& sql)
-{
-    MYSQL* m = c.handle();
-    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
-        c.fail();
-    MYSQL_RES* r = mysql_store_result(m);
-    if (!r)
-        c.fail();
-    const unsigned columns = mysql_num_fields(r);
-    qint64 rows = 0;
-    unsigned long bytes = 0;
-    while (MYSQL_ROW row = mysql_fetch_row(r)) {
-        const unsigned long* lengths = mysql_fetch_lengths(r);
-        for (unsigned i = 0; i < columns; ++i)
-            bytes += row[i] ? lengths[i] : 0;
-        ++rows;
-    }
-    mysql_free_result(r);
-    volatile unsigned long sink = bytes;
-    (void)sink;
-    return rows;
-}
-
-int recordsFrom(int argc, char** argv)
-{
-    if (argc < 2)
-        return 200000;
-    char* end = nullptr;
-    const long n = std::strtol(argv[1], &end, 10);
-    if (*end != '\0' || n < 1 || n > 50000000) {
-        std::fprintf(stderr, "usage: %s [audit records, default 200000]\n", argv[0]);
-        std::exit(2);
-    }
-    return int(n);
-}
 
 // Audit records as the program writes them: logins, individuals, breeders,
 // users; times of every length; a few records of other users in between.
@@ -168,7 +122,7 @@ int run(int records)
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer t;
         t.start();
-        bare(c, statement);
+        bare(c, statement.constData());
         fetches.push_back(seconds(t));
         opens.push_back(open());
     }
@@ -212,7 +166,7 @@ int run(int records)
 
 int main(int argc, char** argv)
 {
-    const int records = recordsFrom(argc, argv);
+    const int records = countFrom(argc, argv, 200000, 1, 50000000, "audit records");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

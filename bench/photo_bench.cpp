@@ -4,6 +4,7 @@
 // the 800 × 600 result, in the same run.
 #include "picture/jpeg.h"
 #include "picture/photo.h"
+#include "timing.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -19,22 +20,12 @@
 #include <jpeglib.h>
 
 using namespace kalvenor;
+using namespace kalvenor::bench;
 
 namespace {
 
 constexpr int kRuns = 7;
 constexpr int kWidth = 4000, kHeight = 3000;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 // Smooth areas, edges and sensor noise, so the file is about as costly to
 // decode as a camera's.
