@@ -1,20 +1,20 @@
 // The printed list of every individual ("*** Bez rozdielu") of the list
-// benchmark's register: the time until its first page is shown (header and
-// list statements, the rows kept, page 1 laid out and painted at screen
-// resolution, as the preview does) against the bare list statement in the
-// same run, and the whole list to PDF in pages per second.
+// benchmark's register: the time until its first page is shown in the
+// preview window (header and list statements, the rows kept, the window
+// opened and painted) against the bare list statement in the same run, and
+// the whole list to PDF in pages per second.
 #include "benchutil.h"
 #include "data/connection.h"
 #include "reports/animallist.h"
-#include "reports/engine/draw.h"
 #include "reports/engine/pdf.h"
+#include "reports/preview.h"
+#include "ui/ui.h"
 
 #include "support/testserver.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,18 +28,22 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRuns = 5;
-constexpr double kScreenDpi = 96;
 
-// Page 1 as the preview shows it first.
-void showFirstPage(const zoznam::ListDocument& d)
+// The list in the preview as "Tlačiť zoznam" opens it, until its first page
+// has been painted; returns the seconds from `start`.
+double showFirstPage(const zoznam::ListDocument& d, const QElapsedTimer& start)
 {
-    const engine::Page page = d.page(0);
-    const double pxPerMm = kScreenDpi / 25.4;
-    QImage image(int(page.size.width() * pxPerMm), int(page.size.height() * pxPerMm),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    engine::draw(page, painter, pxPerMm);
+    double shown = 0;
+    ui::testing::dialog([&](QDialog* window) {
+        window->grab(); // paints what the window shows: the first page
+        shown = seconds(start);
+        window->reject();
+    });
+    PreviewOptions options;
+    options.maximised = false;
+    options.fitPage = true;
+    preview(d, options, nullptr);
+    return shown;
 }
 
 int run(int individuals)
@@ -53,7 +57,9 @@ int run(int individuals)
     const QByteArray list = zoznam::listStatement(-2).text().toLatin1();
     // Warm the server's caches and the fonts once.
     bare(c, list.constData());
-    showFirstPage(zoznam::report(c, -2));
+    QElapsedTimer warm;
+    warm.start();
+    showFirstPage(zoznam::report(c, -2), warm);
 
     std::vector<double> fetches, firstPages;
     int rows = 0, pages = 0;
@@ -66,8 +72,7 @@ int run(int individuals)
         settleHeap();
         t.restart();
         const zoznam::ListDocument d = zoznam::report(c, -2);
-        showFirstPage(d);
-        firstPages.push_back(seconds(t));
+        firstPages.push_back(showFirstPage(d, t));
         rows = d.rows().size();
         pages = d.pageCount();
     }
@@ -84,9 +89,9 @@ int run(int individuals)
     std::printf("rows %d\n", rows);
     std::printf("pages %d\n", pages);
     std::printf("list_statement_s %.3f (bare client: query, store, walk the rows)\n", fetch);
-    std::printf("first_page_s %.3f (both statements, rows kept, page 1 laid out and painted at "
-                "%.0f dpi)\n",
-                firstPage, kScreenDpi);
+    std::printf("first_page_s %.3f (both statements, rows kept, the preview window open with page "
+                "1 painted)\n",
+                firstPage);
     std::printf("rows_bytes_per_row %.1f (the printed texts as sent, and where each ends)\n",
                 double(d.rows().memory()) / double(std::max(1, d.rows().size())));
     std::printf("pdf_s %.1f (%lld bytes)\n", pdfSeconds, pdf ? qint64(pdf->size()) : 0LL);
@@ -103,7 +108,8 @@ int main(int argc, char** argv)
     const int individuals = individualsFrom(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    ui::testing::enable();
     try {
         return run(individuals);
     } catch (const std::exception& e) {
