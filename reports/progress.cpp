@@ -2,6 +2,7 @@
 
 #include "reports/engine/draw.h"
 #include "reports/engine/pdf.h"
+#include "ui/ui.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -77,14 +78,21 @@ bool print(const engine::Document& document, QPrinter& printer, QWidget* parent)
         return engine::writePdf(document, printer.outputFileName(), printer.docName(),
                                 progress.callback());
     }
-    return engine::paint(document, printer, [&](int pageNumber) {
+    bool withdrawn = true;
+    const bool done = engine::paint(document, printer, [&](int pageNumber) {
         if (progress.page(pageNumber))
             return true;
         // Before the painter ends, so that the job is withdrawn rather than finished
         // (where the printing system allows it).
-        printer.abort();
+        withdrawn = printer.abort();
         return false;
     });
+    // Some printing systems (CUPS) take the pages painted so far when the
+    // painter ends; the user is told rather than left believing nothing prints.
+    if (!done && !withdrawn)
+        ui::message(u"Tlač bola zastavená. Strany pripravené pred zastavením už prevzal tlačový "
+                    u"systém; ak sa nemajú vytlačiť, zrušte úlohu v jeho fronte."_s);
+    return done;
 }
 
 } // namespace kalvenor
