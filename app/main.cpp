@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "ui/translation.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     if (qtTexts.load(QLocale(QLocale::Slovak, QLocale::Slovakia), QStringLiteral("qtbase"),
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    kalvenor::ui::StandardButtonTexts buttonTexts;
+    QApplication::installTranslator(&buttonTexts);
     // The screens end here, while the application still exists.
     kalvenor::Program program;
     return program.run();

@@ -5,6 +5,7 @@
 #include "screens/version.h"
 #include "screens/webdesign.h"
 #include "ui/colorbox.h"
+#include "ui/translation.h"
 #include "ui/ui.h"
 
 #include "support/fixtures.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,3 +130,22 @@ TEST(Webdesign, EntriesLastForTheRunAndTheFontPreviews)
 }
 
 #include "screens_test.moc"
+
+// Qt's standard buttons in Qt's own dialogs carry Slovak captions.
+TEST(StandardButtons, SpeakSlovak)
+{
+    ui::StandardButtonTexts texts;
+    QCoreApplication::installTranslator(&texts);
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
+                         QDialogButtonBox::No | QDialogButtonBox::Save);
+    const std::pair<QDialogButtonBox::StandardButton, QString> expected[] = {
+        {QDialogButtonBox::Ok, u"OK"_s},       {QDialogButtonBox::Cancel, u"Zrušiť"_s},
+        {QDialogButtonBox::Yes, u"&Áno"_s},    {QDialogButtonBox::No, u"&Nie"_s},
+        {QDialogButtonBox::Save, u"Uložiť"_s},
+    };
+    for (const auto& [button, caption] : expected)
+        EXPECT_EQ(box.button(button)->text(), caption) << caption.toStdString();
+    QCoreApplication::removeTranslator(&texts);
+    // Other texts are left to the other translations.
+    EXPECT_TRUE(texts.translate("QFileDialog", "Cancel").isEmpty());
+}
