@@ -74,24 +74,18 @@ void Tchovatelia::enableBySelection()
 
 std::optional<int> Tchovatelia::selectedId() const
 {
-    const std::optional<listview::Selection> s = listview::selected(ListView1, model);
-    return s ? std::optional<int>(s->id) : std::nullopt;
+    return listview::selectedId(ListView1, model);
 }
 
 QString Tchovatelia::selectedCaption() const
 {
-    const std::optional<listview::Selection> s = listview::selected(ListView1, model);
-    return s ? s->caption : QString();
+    return listview::selectedCaption(ListView1, model);
 }
 
 void Tchovatelia::openEditor(std::optional<int> id)
 {
     const QString caption = id ? selectedCaption() : QString();
-    const EditResult result = links_.chovatel(id);
-    if (result == EditResult::Gone)
-        ui::message(breeder::goneMessage(caption));
-    if (result != EditResult::Unchanged)
-        nacitaj();
+    listview::afterEdit(links_.chovatel(id), breeder::goneMessage(caption), [this] { nacitaj(); });
 }
 
 void Tchovatelia::BitBtn1Click()

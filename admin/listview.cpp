@@ -2,6 +2,7 @@
 
 #include "admin/rowsmodel.h"
 
+#include "ui/ui.h"
 #include "ui/widgets.h"
 
 #include <QDialog>
@@ -50,6 +51,26 @@ std::optional<Selection> selected(const QTableView* list, const TextRowsModel* m
         return std::nullopt;
     const TextRow& row = model->row(rows.first().row());
     return Selection{row.id, row.cells[0]};
+}
+
+std::optional<int> selectedId(const QTableView* list, const TextRowsModel* model)
+{
+    const std::optional<Selection> s = selected(list, model);
+    return s ? std::optional<int>(s->id) : std::nullopt;
+}
+
+QString selectedCaption(const QTableView* list, const TextRowsModel* model)
+{
+    const std::optional<Selection> s = selected(list, model);
+    return s ? s->caption : QString();
+}
+
+void afterEdit(EditResult result, const QString& goneMessage, const std::function<void()>& reload)
+{
+    if (result == EditResult::Gone)
+        ui::message(goneMessage);
+    if (result != EditResult::Unchanged)
+        reload();
 }
 
 void layOut(QDialog* window, QTableView* list, const QList<QPushButton*>& commands,

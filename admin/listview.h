@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/editresult.h"
+
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QAbstractItemModel;
@@ -29,6 +32,11 @@ struct Selection {
     QString caption;
 };
 std::optional<Selection> selected(const QTableView* list, const TextRowsModel* model);
+std::optional<int> selectedId(const QTableView* list, const TextRowsModel* model);
+QString selectedCaption(const QTableView* list, const TextRowsModel* model);
+// After an editor's visit: a record deleted meanwhile at another workstation
+// is named by `goneMessage`, and the list reloads whenever anything changed.
+void afterEdit(EditResult result, const QString& goneMessage, const std::function<void()>& reload);
 // A list window's body: the list takes what the window gives, the commands
 // keep to its right edge, top to bottom, and `close` stands at the bottom.
 void layOut(QDialog* window, QTableView* list, const QList<QPushButton*>& commands,

@@ -73,24 +73,18 @@ void TUzivatelia::enableBySelection()
 
 std::optional<int> TUzivatelia::selectedId() const
 {
-    const std::optional<listview::Selection> s = listview::selected(ListView1, model);
-    return s ? std::optional<int>(s->id) : std::nullopt;
+    return listview::selectedId(ListView1, model);
 }
 
 QString TUzivatelia::selectedCaption() const
 {
-    const std::optional<listview::Selection> s = listview::selected(ListView1, model);
-    return s ? s->caption : QString();
+    return listview::selectedCaption(ListView1, model);
 }
 
 void TUzivatelia::openEditor(std::optional<int> id)
 {
     const QString caption = id ? selectedCaption() : QString();
-    const EditResult result = links_.uzivatel(id);
-    if (result == EditResult::Gone)
-        ui::message(user::goneMessage(caption));
-    if (result != EditResult::Unchanged)
-        Nacitaj();
+    listview::afterEdit(links_.uzivatel(id), user::goneMessage(caption), [this] { Nacitaj(); });
 }
 
 void TUzivatelia::BitBtn1Click()
