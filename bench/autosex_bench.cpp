@@ -2,11 +2,10 @@
 // argument, 100,000 by default), against the same query and updates sent
 // through the client library alone, on the program's own connection. Every
 // sex is reset to -1 before each timed pass.
+#include "benchutil.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "register/autosex.h"
-#include "timing.h"
-#include "tools/sample.h"
 
 #include "support/testserver.h"
 
@@ -83,13 +82,7 @@ int run(int individuals)
     Connection c;
     c.connect(db.params());
 
-    std::fprintf(stderr, "generating %d individuals...\n", individuals);
-    SampleOptions o;
-    o.breeders = 100;
-    o.individuals = individuals;
-    o.photos = 0;
-    o.users = false;
-    loadSample(c, o);
+    loadRegister(c, individuals, 100, 0);
     db.admin().exec(Sql(u"analyze table kalvenor"));
     const QString pairs = db.scalar(
         Sql(u"select count(*) from (select otec,matka from kalvenor group by otec,matka) p"));
@@ -173,14 +166,5 @@ int run(int individuals)
 int main(int argc, char** argv)
 {
     const int individuals = individualsFrom(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    try {
-        return run(individuals);
-    } catch (const std::exception& e) {
-        // Caught, so the private server is stopped on the way out.
-        std::fprintf(stderr, "bench_autosex: %s\n", e.what());
-        return 1;
-    }
+    return runOffscreen<QGuiApplication>(argc, argv, [&] { return run(individuals); });
 }

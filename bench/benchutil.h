@@ -47,20 +47,27 @@ inline qint64 bare(Connection& c, const char* sql)
     return rows;
 }
 
-// The register of the list benchmarks: a thousand breeders, the individuals,
-// photos on one in fifty (the sample reuses a few pictures), no users.
-inline void loadListRegister(Connection& c, int individuals)
+// A generated register: the individuals, the breeders they belong to and
+// photos on some of them (the sample reuses a few pictures), no users.
+inline void loadRegister(Connection& c, int individuals, int breeders, int photos)
 {
     std::fprintf(stderr, "generating %d individuals...\n", individuals);
     QElapsedTimer generation;
     generation.start();
     SampleOptions o;
-    o.breeders = 1000;
+    o.breeders = breeders;
     o.individuals = individuals;
-    o.photos = std::min(2000, individuals / 50);
+    o.photos = photos;
     o.users = false;
     loadSample(c, o);
     std::fprintf(stderr, "generated in %.1f s\n", seconds(generation));
+}
+
+// The register of the list benchmarks: a thousand breeders, photos on one
+// individual in fifty.
+inline void loadListRegister(Connection& c, int individuals)
+{
+    loadRegister(c, individuals, 1000, std::min(2000, individuals / 50));
 }
 
 } // namespace kalvenor::bench

@@ -2,13 +2,12 @@
 // 100,000 by default): its data fill (settings, individual, breeder, 30
 // ancestor lookups, every component set) against the same 33 statements run
 // through the client library alone, and whole charts to PDF per second.
+#include "benchutil.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "reports/chart.h"
 #include "reports/engine/pdf.h"
 #include "reports/engine/project.h"
-#include "timing.h"
-#include "tools/sample.h"
 
 #include "support/testserver.h"
 
@@ -115,13 +114,7 @@ int run(int individuals)
     Connection c;
     c.connect(db.params());
 
-    std::fprintf(stderr, "generating %d individuals...\n", individuals);
-    SampleOptions o;
-    o.breeders = 1000;
-    o.individuals = individuals;
-    o.photos = 0;
-    o.users = false;
-    loadSample(c, o);
+    loadRegister(c, individuals, 1000, 0);
     const int user = 1;
     db.admin().exec(Sql(u"insert into zostavy (id_uzivatel,pchovatel,pjedincov) Values(")
                     << user << u",1,1)");
@@ -208,14 +201,5 @@ int run(int individuals)
 int main(int argc, char** argv)
 {
     const int individuals = individualsFrom(argc, argv, 100);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    try {
-        return run(individuals);
-    } catch (const std::exception& e) {
-        // Caught, so the private server is stopped on the way out.
-        std::fprintf(stderr, "bench_chart: %s\n", e.what());
-        return 1;
-    }
+    return runOffscreen<QGuiApplication>(argc, argv, [&] { return run(individuals); });
 }

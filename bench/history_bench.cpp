@@ -167,14 +167,5 @@ int run(int records)
 int main(int argc, char** argv)
 {
     const int records = countFrom(argc, argv, 200000, 1, 50000000, "audit records");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    try {
-        return run(records);
-    } catch (const std::exception& e) {
-        // Caught, so the private server is stopped on the way out.
-        std::fprintf(stderr, "bench_history: %s\n", e.what());
-        return 1;
-    }
+    return runOffscreen<QApplication>(argc, argv, [&] { return run(records); });
 }

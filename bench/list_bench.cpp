@@ -201,14 +201,5 @@ int run(int individuals)
 int main(int argc, char** argv)
 {
     const int individuals = individualsFrom(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    try {
-        return run(individuals);
-    } catch (const std::exception& e) {
-        // Caught, so the private server is stopped on the way out.
-        std::fprintf(stderr, "bench_list: %s\n", e.what());
-        return 1;
-    }
+    return runOffscreen<QGuiApplication>(argc, argv, [&] { return run(individuals); });
 }

@@ -189,13 +189,5 @@ int run()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_photo: %s\n", e.what());
-        return 1;
-    }
+    return runOffscreen<QGuiApplication>(argc, argv, [&] { return run(); });
 }

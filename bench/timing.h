@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QtGlobal>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 namespace kalvenor::bench {
@@ -53,6 +55,21 @@ inline int countFrom(int argc, char** argv, int fallback, long minimum, long max
 inline int individualsFrom(int argc, char** argv, long minimum = 1)
 {
     return countFrom(argc, argv, 100000, minimum, 100000000, "individuals");
+}
+
+// Runs a benchmark in an offscreen application of the given kind. A failure
+// is caught and printed, so that a private server stops on the way out.
+template <class Application, class Run> int runOffscreen(int& argc, char** argv, Run run)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+        return 1;
+    }
 }
 
 } // namespace kalvenor::bench

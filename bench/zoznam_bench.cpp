@@ -106,15 +106,8 @@ int run(int individuals)
 int main(int argc, char** argv)
 {
     const int individuals = individualsFrom(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::testing::enable();
-    try {
+    return runOffscreen<QApplication>(argc, argv, [&] {
+        ui::testing::enable();
         return run(individuals);
-    } catch (const std::exception& e) {
-        // Caught, so the private server is stopped on the way out.
-        std::fprintf(stderr, "bench_zoznam: %s\n", e.what());
-        return 1;
-    }
+    });
 }
