@@ -38,8 +38,7 @@ constexpr int kLaterRows = (kFooterTop - kLaterDetailTop) / kDetailHeight;
 // The x positions of the four columns, in the title and the detail band.
 constexpr double kColumnX[Rows::kColumns] = {1.3, 49.2, 97.1, 143.9};
 constexpr const char16_t* kCaptions[Rows::kColumns] = {u"Číslo", u"Meno", u"Rasa", u"Farba"};
-constexpr const char16_t* kFields[Rows::kColumns] = {u"cislo", u"meno", u"rasa", u"farba"};
-// The columns of the list statement in that order.
+// The detail fields, named by the columns of the list statement they print.
 constexpr const char* kFieldNames[Rows::kColumns] = {"cislo", "meno", "rasa", "farba"};
 
 double mm(int tenths)
@@ -93,14 +92,6 @@ private:
     double top_;
     double left_;
 };
-
-QString memoText(const QString& popis)
-{
-    QString out;
-    for (const QString& line : engine::memoLines(popis))
-        out += line + u"\r\n"_s;
-    return out;
-}
 
 } // namespace
 
@@ -229,7 +220,8 @@ engine::Page ListDocument::page(int index) const
     header.text(Kind::Text, u"Riadok1"_s, 1.3, 1.3, 92.9, 4.4, font(10, true), header_.nazov);
     header.text(Kind::Text, u"Riadok2"_s, 1.3, 9.0, 92.9, 3.6, font(8), header_.adresa);
     header.text(Kind::Text, u"Riadok3"_s, 1.3, 14.8, 92.9, 3.6, font(8), header_.adresa1);
-    header.text(Kind::Memo, u"Memo1"_s, 97.1, 1.1, 91.3, 19.8, font(7), memoText(header_.popis));
+    header.text(Kind::Memo, u"Memo1"_s, 97.1, 1.1, 91.3, 19.8, font(7),
+                engine::memoText(engine::memoLines(header_.popis)));
 
     if (index == 0) {
         BandWriter title(page, kTitleTop);
@@ -243,8 +235,8 @@ engine::Page ListDocument::page(int index) const
     for (int r = 0; r < count; ++r) {
         BandWriter detail(page, detailTop + r * kDetailHeight);
         for (int i = 0; i < Rows::kColumns; ++i)
-            detail.text(Kind::Memo, QString::fromUtf16(kFields[i]), kColumnX[i], 0.5, 45.0, 4.0,
-                        font(8), rows_.cell(first + r, i));
+            detail.text(Kind::Memo, QString::fromLatin1(kFieldNames[i]), kColumnX[i], 0.5, 45.0,
+                        4.0, font(8), rows_.cell(first + r, i));
         detail.line(u"QRShape3"_s, 1.3, 4.5, 186.5, QColor(0x80, 0x80, 0x80));
     }
 

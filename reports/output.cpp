@@ -85,12 +85,10 @@ void OutputSystem::print(const engine::Report& report, QWidget* parent)
     if (printerName.isEmpty())
         throw Error(u"Nie je vybraná žiadna tlačiareň."_s);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(printerName);
+    prepare(printer, printerName, kJobTitle.toString());
     if (!printer.isValid() || printer.printerName() != printerName)
         throw Error(u"Tlačiareň "_s + printerName + u" nie je k dispozícii."_s);
     printer.setCopyCount(copies);
-    printer.setDocName(kJobTitle.toString());
-    printer.setFullPage(true);
     kalvenor::print(engine::ReportDocument(report), printer, parent);
 }
 

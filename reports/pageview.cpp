@@ -195,14 +195,19 @@ void PageView::goToPage(int index)
     viewport()->update();
 }
 
+int PageView::pageAt(int y) const
+{
+    const auto after = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
+    return std::max(0, int(after - tops_.begin()) - 1);
+}
+
 int PageView::pageInView() const
 {
     if (count_ == 0)
         return 0;
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
-    auto first = std::upper_bound(tops_.begin(), tops_.end() - 1, top);
-    int i = std::max(0, int(first - tops_.begin()) - 1);
+    int i = pageAt(top);
     int best = i, bestShown = -1;
     for (; i < count_ && tops_[std::size_t(i)] < bottom; ++i) {
         const int shown = std::min(bottom, tops_[std::size_t(i) + 1] - kGap) -
@@ -318,8 +323,7 @@ void PageView::paintEvent(QPaintEvent* event)
         return;
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
-    auto first = std::upper_bound(tops_.begin(), tops_.end() - 1, top);
-    int i = std::max(0, int(first - tops_.begin()) - 1);
+    int i = pageAt(top);
     bool resized = false;
     for (; i < count_ && tops_[std::size_t(i)] < bottom; ++i) {
         const QSize before = pixelSize(i);

@@ -55,6 +55,8 @@ private:
     // Places the pages at the current zoom, keeping the current page in view.
     void relayout();
     void updateScrollBars();
+    // The last page whose top lies at or above y (pixels down the pages).
+    int pageAt(int y) const;
     // The page most of the window shows.
     int pageInView() const;
     QImage rendered(int index);

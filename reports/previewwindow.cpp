@@ -257,10 +257,7 @@ void PreviewWindow::pageNumberEntered()
 void PreviewWindow::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!options_.printerName.isEmpty())
-        printer.setPrinterName(options_.printerName);
-    printer.setDocName(options_.jobTitle);
-    printer.setFullPage(true);
+    prepare(printer, options_.printerName, options_.jobTitle);
     const int count = document_.pageCount();
     if (!ui::printDialog(this, printer, count))
         return;

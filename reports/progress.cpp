@@ -70,6 +70,14 @@ bool writePdf(const engine::Document& document, const QString& fileName, const Q
     return engine::writePdf(document, fileName, title, progress.callback());
 }
 
+void prepare(QPrinter& printer, const QString& printerName, const QString& jobTitle)
+{
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    printer.setDocName(jobTitle);
+    printer.setFullPage(true);
+}
+
 bool print(const engine::Document& document, QPrinter& printer, QWidget* parent)
 {
     ReportProgress progress(ReportProgress::Stage::Printing, document.pageCount(), parent);

@@ -41,6 +41,10 @@ private:
 bool writePdf(const engine::Document& document, const QString& fileName, const QString& title,
               QWidget* parent);
 
+// Sets up a printer for a report: the named printer (empty: the system's
+// default), the job title, and the whole sheet for the page's own margins.
+void prepare(QPrinter& printer, const QString& printerName, const QString& jobTitle);
+
 // Prints the document under the status window. A printer that writes a PDF
 // file (print to file) writes it whole or not at all. False when the user
 // cancelled: the print job is aborted.

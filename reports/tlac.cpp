@@ -162,9 +162,4 @@ void Ttlac::chooseFile(int item)
     outputConfirmed = true;
 }
 
-QString Ttlac::withExtension(const QString& fileName, const QString& extension)
-{
-    return kalvenor::withExtension(fileName, extension);
-}
-
 } // namespace kalvenor

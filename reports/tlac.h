@@ -29,10 +29,6 @@ public:
     // False at every opening; true once a destination was confirmed with "OK".
     bool outputConfirmed = false;
 
-    // The file name with the extension appended unless its last four
-    // characters, lower-cased, are that extension already.
-    static QString withExtension(const QString& fileName, const QString& extension);
-
 private:
     void FormShow();
     void RadioGroup1Click();

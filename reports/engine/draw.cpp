@@ -326,9 +326,18 @@ QRectF pictureRect(const Component& c)
     return QRectF(c.rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
-QColor fillBeneath(const Page& page, std::size_t index)
+double lineBoxTop(const Component& c, const FittedText& f)
 {
-    const QRectF box = page.components.at(index).rect.normalized();
+    const double leading = f.lineSpacing - (f.ascent + f.descent);
+    return textTop(c, f) - leading / 2;
+}
+
+QColor textGround(const Page& page, std::size_t index)
+{
+    const Component& c = page.components.at(index);
+    if (c.fill.isValid())
+        return c.fill;
+    const QRectF box = c.rect.normalized();
     for (std::size_t i = index; i-- > 0;) {
         const Component& under = page.components[i];
         if (under.fill.isValid() && under.kind != Kind::Line &&
@@ -336,6 +345,16 @@ QColor fillBeneath(const Page& page, std::size_t index)
             return under.fill;
     }
     return {};
+}
+
+FontFallback fontFallback(const QString& family)
+{
+    const QString lower = family.toLower();
+    if (lower.contains(u"mono"_s) || lower.contains(u"courier"_s))
+        return {FontFallback::Kind::Mono, u"Courier New"_s};
+    if (lower.contains(u"serif"_s) && !lower.contains(u"sans"_s))
+        return {FontFallback::Kind::Serif, u"Times New Roman"_s};
+    return {FontFallback::Kind::Sans, u"Arial"_s};
 }
 
 FittedText fit(const Component& c)
@@ -378,11 +397,6 @@ void draw(const Page& page, QPainter& painter, double pxPerMm)
         }
     }
     painter.restore();
-}
-
-void paint(const Report& report, QPagedPaintDevice& device)
-{
-    paint(ReportDocument(report), device);
 }
 
 bool paint(const Document& document, QPagedPaintDevice& device, const Progress& progress)

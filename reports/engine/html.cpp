@@ -12,27 +12,28 @@ namespace kalvenor::engine {
 
 namespace {
 
-// Millimetres with at most three decimals and no trailing zeros.
-QString mm(double v)
+// A number with at most `places` decimals and no trailing zeros.
+QString decimal(double v, int places)
 {
-    QString s = QString::number(std::round(v * 1000) / 1000, 'f', 3);
+    const double scale = std::pow(10.0, places);
+    QString s = QString::number(std::round(v * scale) / scale, 'f', places);
     while (s.endsWith(u'0'))
         s.chop(1);
     if (s.endsWith(u'.'))
         s.chop(1);
     if (s == u"-0"_s)
         s = u"0"_s;
-    return s + u"mm"_s;
+    return s;
+}
+
+QString mm(double v)
+{
+    return decimal(v, 3) + u"mm"_s;
 }
 
 QString pt(double v)
 {
-    QString s = QString::number(std::round(v * 100) / 100, 'f', 2);
-    while (s.endsWith(u'0'))
-        s.chop(1);
-    if (s.endsWith(u'.'))
-        s.chop(1);
-    return s + u"pt"_s;
+    return decimal(v, 2) + u"pt"_s;
 }
 
 QString colour(const QColor& c)
@@ -83,12 +84,15 @@ QString fontFamilies(const QString& family)
         if (c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_')
             name += c;
     }
-    const QString lower = name.toLower();
-    QString out = u"'"_s + name + u"'"_s;
-    if (lower.contains(u"mono"_s) || lower.contains(u"courier"_s))
+    const QString out = u"'"_s + name + u"'"_s;
+    switch (fontFallback(family).kind) {
+    case FontFallback::Kind::Mono:
         return out + u",'Courier New',Courier,monospace"_s;
-    if (lower.contains(u"serif"_s) && !lower.contains(u"sans"_s))
+    case FontFallback::Kind::Serif:
         return out + u",'Times New Roman',Times,serif"_s;
+    case FontFallback::Kind::Sans:
+        break;
+    }
     return out + u",Arial,Helvetica,sans-serif"_s;
 }
 
@@ -202,9 +206,8 @@ private:
             return;
         // One line box per line as far apart as on paper, the baselines where
         // they are drawn: the leading is shared above and below a line.
-        const double leading = f.lineSpacing - (f.ascent + f.descent);
-        const double top = textTop(c, f) - leading / 2;
-        const QRectF r(c.rect.left(), top, c.rect.width(), f.lines.size() * f.lineSpacing);
+        const QRectF r(c.rect.left(), lineBoxTop(c, f), c.rect.width(),
+                       f.lines.size() * f.lineSpacing);
         QString style = place(r, offset) + u";margin:0;padding:0;white-space:pre;font-family:"_s +
                         fontFamilies(c.font.family) + u";font-size:"_s + pt(f.pointSize) +
                         u";line-height:"_s + mm(f.lineSpacing) + u";color:"_s + colour(c.color);
@@ -218,9 +221,8 @@ private:
             style += u";text-align:right"_s;
         // Office programs give a placed text a background of the page's
         // colour, which would hide a coloured box beneath it.
-        const QColor beneath = c.fill.isValid() ? c.fill : fillBeneath(page, index);
-        if (beneath.isValid())
-            style += u";background:"_s + colour(beneath);
+        if (const QColor ground = textGround(page, index); ground.isValid())
+            style += u";background:"_s + colour(ground);
         QStringList lines;
         for (const QString& l : f.lines)
             lines << escaped(l);

@@ -77,10 +77,7 @@ void Project::setMemo(QStringView pageName, QStringView name, const QStringList&
     Component& c = component(pageName, name);
     if (c.kind != Kind::Memo)
         missing(u"memo "_s + name.toString() + u" (komponent tohto mena nie je memo)"_s);
-    QString text;
-    for (const QString& l : lines)
-        text += l + u"\r\n"_s;
-    c.text = text;
+    c.text = memoText(lines);
     c.color = colour;
 }
 
@@ -111,6 +108,14 @@ QStringList memoLines(const QString& text)
     if (lines.back().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QString memoText(const QStringList& lines)
+{
+    QString text;
+    for (const QString& l : lines)
+        text += l + u"\r\n"_s;
+    return text;
 }
 
 } // namespace kalvenor::engine

@@ -53,5 +53,7 @@ private:
 
 // Memo lines of a text: split at every line break (CR LF, CR or LF).
 QStringList memoLines(const QString& text);
+// A memo's text of lines: each followed by CR LF.
+QString memoText(const QStringList& lines);
 
 } // namespace kalvenor::engine

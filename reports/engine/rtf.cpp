@@ -102,18 +102,12 @@ public:
 private:
     static QByteArray fontEntry(int index, const QString& family)
     {
-        const QString lower = family.toLower();
-        QByteArray kind = "\\fswiss";
-        QByteArray twin = "Arial";
-        if (lower.contains(u"mono"_s) || lower.contains(u"courier"_s)) {
-            kind = "\\fmodern";
-            twin = "Courier New";
-        } else if (lower.contains(u"serif"_s) && !lower.contains(u"sans"_s)) {
-            kind = "\\froman";
-            twin = "Times New Roman";
-        }
+        const FontFallback fallback = fontFallback(family);
+        const char* kind = fallback.kind == FontFallback::Kind::Mono    ? "\\fmodern"
+                           : fallback.kind == FontFallback::Kind::Serif ? "\\froman"
+                                                                        : "\\fswiss";
         return "{\\f" + number(index) + kind + "\\fcharset238 " + encoded(family) + "{\\*\\falt " +
-               twin + "};}";
+               fallback.twin.toLatin1() + "};}";
     }
 
     static QByteArray section(const Page& page)
@@ -230,8 +224,7 @@ private:
             return {};
         // Lines exactly as far apart as on paper; the leading is shared above
         // and below a line, so the baselines lie where they are drawn.
-        const double leading = f.lineSpacing - (f.ascent + f.descent);
-        const double top = textTop(c, f) - leading / 2;
+        const double top = lineBoxTop(c, f);
         const int spacing = twips(f.lineSpacing);
         QByteArray out = frame(c.rect.left(), top, c.rect.width(), int(f.lines.size()) * spacing) +
                          "\\sl-" + number(spacing) + "\\slmult0";
@@ -243,9 +236,8 @@ private:
             out += "\\ql";
         // Office programs give a frame a background of the page's colour,
         // which would hide a coloured box beneath it.
-        const QColor beneath = c.fill.isValid() ? c.fill : fillBeneath(page, index);
-        if (beneath.isValid())
-            out += "\\cbpat" + number(colourIndex(beneath));
+        if (const QColor ground = textGround(page, index); ground.isValid())
+            out += "\\cbpat" + number(colourIndex(ground));
         // Sizes go in half points: never larger than the fitted size.
         const int halfPoints = std::max(2, int(std::floor(f.pointSize * 2 + 1e-6)));
         out += "\\f" + number(fontIndex(c.font.family)) + "\\fs" + number(halfPoints) + "\\cf" +

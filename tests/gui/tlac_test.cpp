@@ -2,6 +2,7 @@
 // choice, the file names, and what stays from one opening to the next.
 #include "app/program.h"
 #include "reports/output.h"
+#include "reports/outputfile.h"
 #include "reports/tlac.h"
 #include "ui/ui.h"
 
@@ -85,7 +86,7 @@ TEST(OutputDialog, FileExtensions)
         {u"pdf"_s, u".pdf"_s, u"pdf.pdf"_s},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Ttlac::withExtension(c.chosen, c.extension), c.result) << c.chosen.toStdString();
+        EXPECT_EQ(withExtension(c.chosen, c.extension), c.result) << c.chosen.toStdString();
 }
 
 TEST(OutputDialog, StartsOnPreviewAndConfirmsOnlyWithOk)
