@@ -3,10 +3,21 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "session/session.h"
+#include "ui/records.h"
 
 using namespace Qt::StringLiterals;
 
 namespace kalvenor::breeder {
+
+namespace {
+
+// The columns the editor shows and writes.
+StoredValues storedValues()
+{
+    return StoredValues({u"nazov"_s, u"adresa"_s, u"adresa1"_s, u"popis"_s});
+}
+
+} // namespace
 
 std::vector<TextRow> list(Connection& connection)
 {
@@ -42,11 +53,14 @@ qint64 individuals(Query& query, int id)
 std::optional<Breeder> load(Connection& connection, int id)
 {
     Query q(connection);
-    q.add(Sql(u"select * from chovatelia where id_chovatel = ") << id);
+    Breeder b;
+    b.stored = storedValues();
+    q.add(Sql(u"select *") << b.stored.selectList() << u" from chovatelia where id_chovatel = "
+                           << id);
     q.open();
     if (q.eof())
         return std::nullopt;
-    Breeder b;
+    b.stored.read(q);
     b.nazov = q.text(u"nazov");
     b.adresa = q.text(u"adresa");
     b.adresa1 = q.text(u"adresa1");
@@ -54,18 +68,9 @@ std::optional<Breeder> load(Connection& connection, int id)
     return b;
 }
 
-bool blankName(QStringView nazov)
-{
-    for (QChar c : nazov) {
-        if (c.unicode() > 0x20 && c.unicode() != 0x7F)
-            return false;
-    }
-    return true;
-}
-
 std::optional<QString> check(const Breeder& form)
 {
-    if (blankName(form.nazov))
+    if (records::blank(form.nazov))
         return u"Názov musí byť zadaný !!!"_s;
     if (form.popis.toUtf8().size() > kDescriptionBytes)
         return u"Popis je príliš dlhý, databáza ho neuloží celý. Skráťte ho najviac na 65 535 "
@@ -96,10 +101,8 @@ QString goneMessage(const QString& caption)
 
 bool nameExists(Connection& connection, const QString& nazov)
 {
-    Query q(connection);
-    q.add(Sql(u"select count(*) from chovatelia where nazov = ") << dq(nazov) << u" limit 1");
-    q.open();
-    return q.integer(0) > 0;
+    return records::exists(connection, Sql(u"select count(*) from chovatelia where nazov = ")
+                                           << dq(nazov) << u" limit 1");
 }
 
 Sql insertStatement(const Breeder& f)
@@ -118,21 +121,67 @@ Sql updateStatement(const Breeder& f, int id)
     return s;
 }
 
-Saved zapis(Session& session, const Breeder& form, std::optional<int> id)
+Saved zapis(Session& session, const Breeder& form, std::optional<int> id, bool overwrite)
 {
     Connection& connection = session.connection();
     if (!id && nameExists(connection, form.nazov))
         return Saved::NameTaken;
-    const bool done =
-        session.auditedChange((id ? u"Zmena chovateľa "_s : u"Pridanie chovateľa "_s) + form.nazov,
-                              id ? updateStatement(form, *id) : insertStatement(form));
-    return done ? Saved::Yes : Saved::Gone;
+    if (!id) {
+        session.auditedChange(u"Pridanie chovateľa "_s + form.nazov, insertStatement(form));
+        return Saved::Yes;
+    }
+    Sql update = updateStatement(form, *id);
+    if (!overwrite)
+        update << form.stored.unchanged();
+    switch (session.auditedChange(u"Zmena chovateľa "_s + form.nazov, update,
+                                  Session::AuditOrder::Before, {})) {
+    case Session::Outcome::Done:
+        return Saved::Yes;
+    case Session::Outcome::Conflict:
+        return Saved::Changed;
+    case Session::Outcome::NoRow:
+    case Session::Outcome::Refused:
+        break;
+    }
+    return exists(connection, *id) ? Saved::Changed : Saved::Gone;
 }
 
-bool remove(Session& session, int id, const QString& caption)
+bool exists(Connection& connection, int id)
 {
-    return session.auditedChange(u"Vymazanie chovateľa "_s + caption,
-                                 Sql(u"delete from chovatelia where id_chovatel = ") << id);
+    return records::exists(connection, Sql(u"select count(*) from chovatelia where id_chovatel = ")
+                                           << id);
+}
+
+Removed remove(Session& session, int id, const QString& caption)
+{
+    // The row is locked before the count: a save of an individual with this
+    // breeder at another workstation holds it in share mode until its commit.
+    bool hasIndividuals = false;
+    Session::Checks checks;
+    checks.before = [&](Connection& connection) {
+        Query lock(connection);
+        lock.add(Sql(u"select id_chovatel from chovatelia where id_chovatel = ")
+                 << id << u" for update");
+        lock.open();
+        if (lock.eof())
+            return true; // the delete below finds no row
+        Query count(connection);
+        hasIndividuals = individuals(count, id) != 0;
+        return !hasIndividuals;
+    };
+    switch (session.auditedChange(u"Vymazanie chovateľa "_s + caption,
+                                  Sql(u"delete from chovatelia where id_chovatel = ") << id,
+                                  Session::AuditOrder::Before, checks)) {
+    case Session::Outcome::Done:
+        return Removed::Yes;
+    case Session::Outcome::Refused:
+        return Removed::HasIndividuals;
+    case Session::Outcome::NoRow:
+        return Removed::Gone;
+    case Session::Outcome::Conflict:
+        break;
+    }
+    return Removed::Changed;
 }
 
 } // namespace kalvenor::breeder

@@ -2,6 +2,7 @@
 
 #include "admin/rowsmodel.h"
 #include "data/sql.h"
+#include "data/storedvalues.h"
 
 #include <QString>
 
@@ -28,6 +29,8 @@ qint64 individuals(Query& query, int id);
 struct Breeder {
     QString nazov, adresa, adresa1;
     QString popis; // lines joined with CR LF
+    // Change mode: the row's bytes as loaded; the update insists on them.
+    StoredValues stored;
 };
 
 // The breeder's row; none when it no longer exists.
@@ -40,8 +43,6 @@ inline constexpr qsizetype kDescriptionBytes = 65535;
 // The editor's checks before anything is stored: the message that refuses
 // the save, or none.
 std::optional<QString> check(const Breeder& form);
-// True when the name is nothing but blanks (control characters count as blanks).
-bool blankName(QStringView nazov);
 
 QString nameTakenMessage();
 QString hasIndividualsMessage();
@@ -51,6 +52,8 @@ QString goneMessage(const QString& caption);
 
 // True when a breeder of this name is stored (the database's comparison).
 bool nameExists(Connection& connection, const QString& nazov);
+// True when the breeder's row exists.
+bool exists(Connection& connection, int id);
 
 Sql insertStatement(const Breeder& form);
 Sql updateStatement(const Breeder& form, int id);
@@ -59,15 +62,25 @@ enum class Saved {
     Yes,
     NameTaken, // new breeder: the name is stored already; nothing written
     Gone,      // change: the breeder no longer exists; nothing written
+    Changed,   // change: another workstation changed the row since it was loaded; nothing written
 };
 // A new breeder (no id): checks that the name is free, then writes the audit
 // record and the insert together; a change writes the audit record and the
 // update together (neither stays when the statement fails or finds no row).
-Saved zapis(Session& session, const Breeder& form, std::optional<int> id);
+// The update insists on the values the form was loaded from unless told to
+// overwrite them.
+Saved zapis(Session& session, const Breeder& form, std::optional<int> id, bool overwrite = false);
 
-// Writes the audit record and deletes the breeder, together; false when no
-// such breeder was left to delete (nothing written then).
-bool remove(Session& session, int id, const QString& caption);
+enum class Removed {
+    Yes,
+    Gone,           // no such breeder was left to delete
+    HasIndividuals, // individuals name the breeder (perhaps saved just now elsewhere)
+    Changed,        // the server gave the delete up for a change elsewhere; try again
+};
+// Locks the breeder's row, counts its individuals, then writes the audit
+// record and deletes the breeder, all in one transaction; nothing is written
+// unless it returns Yes.
+Removed remove(Session& session, int id, const QString& caption);
 
 } // namespace breeder
 } // namespace kalvenor

@@ -23,7 +23,8 @@ constexpr int kFieldLength = 50;
 
 } // namespace
 
-Tchovatel::Tchovatel(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+Tchovatel::Tchovatel(Session& session, QWidget* parent)
+    : RecordEditor(parent, newBreeder, breederSaved), session_(session)
 {
     ui::initDialog(this, u"chovatel"_s, u"Chovateľ"_s, false);
 
@@ -84,21 +85,6 @@ Tchovatel::Tchovatel(Session& session, QWidget* parent) : QDialog(parent), sessi
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-EditResult Tchovatel::edit(std::optional<int> id)
-{
-    id_ = id;
-    newBreeder = !id;
-    gone_ = false;
-    if (!FormShow()) {
-        newBreeder = false;
-        return EditResult::Gone;
-    }
-    ui::exec(this);
-    if (gone_)
-        return EditResult::Gone;
-    return breederSaved ? EditResult::Saved : EditResult::Unchanged;
-}
-
 void Tchovatel::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -106,22 +92,18 @@ void Tchovatel::showEvent(QShowEvent* event)
         nazov->setFocus();
 }
 
-void Tchovatel::done(int result)
-{
-    newBreeder = false;
-    QDialog::done(result);
-}
-
 bool Tchovatel::FormShow()
 {
     breederSaved = false;
     breeder::Breeder b;
     if (!newBreeder) {
-        const std::optional<breeder::Breeder> found = breeder::load(session_.connection(), *id_);
+        const std::optional<breeder::Breeder> found =
+            breeder::load(session_.connection(), *recordId());
         if (!found)
             return false;
         b = *found;
     }
+    loaded_ = b;
     nazov->setText(b.nazov);
     adresa->setText(b.adresa);
     adresa1->setText(b.adresa1);
@@ -148,18 +130,15 @@ void Tchovatel::BitBtn1Click()
     }
     // Set before the duplicate check: a refused name still makes the list reload.
     breederSaved = true;
-    switch (breeder::zapis(session_, f, newBreeder ? std::nullopt : id_)) {
-    case breeder::Saved::NameTaken:
+    const std::optional<breeder::Saved> saved = save<breeder::Saved>([&](bool overwrite) {
+        breeder::Breeder b = f;
+        b.stored = loaded_.stored;
+        return breeder::zapis(session_, b, newBreeder ? std::nullopt : recordId(), overwrite);
+    });
+    if (saved == breeder::Saved::NameTaken)
         ui::message(breeder::nameTakenMessage());
-        return;
-    case breeder::Saved::Gone:
-        gone_ = true;
-        reject();
-        return;
-    case breeder::Saved::Yes:
+    else if (saved == breeder::Saved::Yes)
         accept();
-        return;
-    }
 }
 
 } // namespace kalvenor

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "admin/breeders.h"
-#include "ui/editresult.h"
-
-#include <QDialog>
+#include "ui/recordeditor.h"
 
 #include <optional>
 
@@ -20,17 +18,10 @@ class Memo;
 }
 
 // The breeder editor: a new breeder or an existing one.
-class Tchovatel : public QDialog {
+class Tchovatel : public RecordEditor {
     Q_OBJECT
 public:
     Tchovatel(Session& session, QWidget* parent);
-
-    // Loads the form and shows it modally: the breeder with this id, or a new
-    // one. A load that fails throws and the window does not open.
-    EditResult edit(std::optional<int> id);
-
-    // Every way of closing ends here.
-    void done(int result) override;
 
     // The mode of this opening (new or change) and whether a save got past
     // the name check (a refused duplicate counts: the list reloads).
@@ -43,14 +34,13 @@ protected:
 private:
     // Each opening: an empty form or the breeder's values; false when the
     // breeder no longer exists.
-    bool FormShow();
+    bool FormShow() override;
     // "Použiť".
     void BitBtn1Click();
     breeder::Breeder form() const;
 
     Session& session_;
-    std::optional<int> id_; // change mode: the breeder
-    bool gone_ = false;     // it was deleted meanwhile
+    breeder::Breeder loaded_; // what the form was loaded from
 
     QLabel *Label1, *Label2, *Label3;
     QLineEdit *nazov, *adresa, *adresa1;

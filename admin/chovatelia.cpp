@@ -1,11 +1,12 @@
 #include "admin/chovatelia.h"
 
 #include "admin/breeders.h"
-#include "admin/listview.h"
 #include "admin/rowsmodel.h"
 #include "data/query.h"
 #include "session/rights.h"
 #include "session/session.h"
+#include "ui/listview.h"
+#include "ui/recordeditor.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
 
@@ -74,18 +75,17 @@ void Tchovatelia::enableBySelection()
 
 std::optional<int> Tchovatelia::selectedId() const
 {
-    return listview::selectedId(ListView1, model);
+    return listview::selectedId(ListView1);
 }
 
 QString Tchovatelia::selectedCaption() const
 {
-    return listview::selectedCaption(ListView1, model);
+    return listview::selectedCaption(ListView1);
 }
 
 void Tchovatelia::openEditor(std::optional<int> id)
 {
-    const QString caption = id ? selectedCaption() : QString();
-    listview::afterEdit(links_.chovatel(id), breeder::goneMessage(caption), [this] { nacitaj(); });
+    listview::visit(ListView1, id, {links_.chovatel, breeder::goneMessage, [this] { nacitaj(); }});
 }
 
 void Tchovatelia::BitBtn1Click()
@@ -114,8 +114,19 @@ void Tchovatelia::BitBtn3Click()
     }
     if (!ui::ask(u"Otázka"_s, breeder::deleteQuestion(caption)))
         return;
-    if (!breeder::remove(session_, *id, caption))
+    switch (breeder::remove(session_, *id, caption)) {
+    case breeder::Removed::Yes:
+        break;
+    case breeder::Removed::Gone:
         ui::message(breeder::goneMessage(caption));
+        break;
+    case breeder::Removed::HasIndividuals:
+        ui::message(breeder::hasIndividualsMessage());
+        break;
+    case breeder::Removed::Changed:
+        ui::message(RecordEditor::changedMessage());
+        break;
+    }
     nacitaj();
 }
 

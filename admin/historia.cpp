@@ -1,9 +1,9 @@
 #include "admin/historia.h"
 
 #include "admin/history.h"
-#include "admin/listview.h"
 #include "data/savefile.h"
 #include "session/session.h"
+#include "ui/listview.h"
 #include "ui/ui.h"
 
 #include <QAction>

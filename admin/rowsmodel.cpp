@@ -1,5 +1,7 @@
 #include "admin/rowsmodel.h"
 
+#include "ui/records.h"
+
 namespace kalvenor {
 
 TextRowsModel::TextRowsModel(const QString& first, const QString& second, QObject* parent)
@@ -42,6 +44,10 @@ QVariant TextRowsModel::data(const QModelIndex& index, int role) const
         return rows_[std::size_t(index.row())].cells[std::size_t(index.column())];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment_[std::size_t(index.column())]);
+    case records::IdRole:
+        return rows_[std::size_t(index.row())].id;
+    case records::CaptionRole:
+        return rows_[std::size_t(index.row())].cells[0];
     default:
         return {};
     }

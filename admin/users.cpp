@@ -1,10 +1,12 @@
 #include "admin/users.h"
 
+#include "data/chosenbreeder.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "session/password.h"
 #include "session/rights.h"
 #include "session/session.h"
+#include "ui/records.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,13 +19,46 @@ Quoted flag(bool ticked)
     return dq(ticked ? u"1"_s : u"0"_s);
 }
 
-bool exists(Connection& connection, const Sql& count)
+// The columns the editor shows and writes; the password and the rights only
+// when the update writes them.
+StoredValues storedValues()
+{
+    return StoredValues({u"nazov"_s, u"meno"_s, u"id_chovatel"_s, u"aktivny"_s, u"admin"_s,
+                         u"uziv"_s, u"tlac"_s, u"data"_s, u"sprava"_s, u"heslo"_s});
+}
+
+qint64 activeManagers(Connection& connection)
 {
     Query q(connection);
-    q.add(count);
+    q.add(u"select count(*) from pristup where aktivny = 1 and uziv = 1");
     q.open();
-    return q.integer(0) > 0;
+    return q.integer(0);
 }
+
+// A change must not leave the register without anybody who manages users.
+// The managers' rows are locked first, so two workstations taking the right
+// from the last two managers at once cannot both succeed; a register that
+// has no manager already is left to its own rules.
+struct KeepManager {
+    qint64 before = 0;
+    bool refused = false;
+    Session::Checks checks()
+    {
+        Session::Checks c;
+        c.before = [this](Connection& connection) {
+            Query lock(connection);
+            lock.add(u"select id_uzivatel from pristup where aktivny = 1 and uziv = 1 for update");
+            lock.open();
+            before = lock.rowCount();
+            return true;
+        };
+        c.after = [this](Connection& connection) {
+            refused = before > 0 && activeManagers(connection) == 0;
+            return !refused;
+        };
+        return c;
+    }
+};
 
 } // namespace
 
@@ -71,11 +106,13 @@ bool rightsLocked(const CurrentUserRecord& me, std::optional<int> id)
 std::optional<User> load(Connection& connection, int id)
 {
     Query q(connection);
-    q.add(Sql(u"select * from pristup where id_uzivatel = ") << id);
+    User u;
+    u.stored = storedValues();
+    q.add(Sql(u"select *") << u.stored.selectList() << u" from pristup where id_uzivatel = " << id);
     q.open();
     if (q.eof())
         return std::nullopt;
-    User u;
+    u.stored.read(q);
     u.meno = q.text(u"meno");
     u.nazov = q.text(u"nazov");
     u.aktivny = q.flag(u"aktivny");
@@ -107,6 +144,11 @@ QString goneMessage(const QString& caption)
 {
     return u"Užívateľ "_s + caption +
            u" už v databáze neexistuje, medzitým ho vymazal iný užívateľ. Zoznam sa obnoví."_s;
+}
+
+QString lastManagerMessage()
+{
+    return u"Aspoň jeden aktívny užívateľ musí mať právo „Správa užívateľov“."_s;
 }
 
 Sql insertStatement(const User& f, const QString& hash)
@@ -148,15 +190,16 @@ Sql updateStatement(const User& f, int id, const std::optional<QString>& hash, b
     return s;
 }
 
-Saved zapis(Session& session, const User& form, std::optional<int> id, bool withRights)
+Saved zapis(Session& session, const User& form, std::optional<int> id, bool withRights,
+            bool overwrite)
 {
     Connection& connection = session.connection();
     if (!id) {
-        if (exists(connection, Sql(u"select count(*) from pristup where nazov = ")
-                                   << dq(form.nazov) << u" limit 1"))
+        if (records::exists(connection, Sql(u"select count(*) from pristup where nazov = ")
+                                            << dq(form.nazov) << u" limit 1"))
             return Saved::NameTaken;
-        if (exists(connection, Sql(u"select count(*) from pristup where meno = ")
-                                   << dq(form.meno) << u" limit 1"))
+        if (records::exists(connection, Sql(u"select count(*) from pristup where meno = ")
+                                            << dq(form.meno) << u" limit 1"))
             return Saved::LoginTaken;
     }
     // Hashed before the transaction: it takes a while and needs no database.
@@ -164,16 +207,64 @@ Saved zapis(Session& session, const User& form, std::optional<int> id, bool with
     if (!id || !form.heslo.isEmpty())
         hash = password::hash(form.heslo);
 
-    const bool done = session.auditedChange(
-        (id ? u"Zmena užívateľa "_s : u"Vloženie užívateľa "_s) + form.nazov,
-        id ? updateStatement(form, *id, hash, withRights) : insertStatement(form, *hash));
-    return done ? Saved::Yes : Saved::Gone;
+    KeepManager keep;
+    Session::Checks checks = id ? keep.checks() : Session::Checks{};
+    bool breederGone = false;
+    if (form.chovatel && *form.chovatel >= 0) {
+        auto before = checks.before;
+        checks.before = [&, before](Connection& c) {
+            if (before && !before(c))
+                return false;
+            breederGone = !chosenbreeder::hold(c, *form.chovatel);
+            return !breederGone;
+        };
+    }
+    Sql statement =
+        id ? updateStatement(form, *id, hash, withRights) : insertStatement(form, *hash);
+    if (id && !overwrite) {
+        // Only what the update writes can be overwritten unseen.
+        QStringList notWritten;
+        if (!hash)
+            notWritten << u"heslo"_s;
+        if (!withRights)
+            notWritten << u"aktivny"_s << u"admin"_s << u"uziv"_s << u"tlac"_s << u"data"_s
+                       << u"sprava"_s;
+        statement << form.stored.unchanged(notWritten);
+    }
+    switch (
+        session.auditedChange((id ? u"Zmena užívateľa "_s : u"Vloženie užívateľa "_s) + form.nazov,
+                              statement, Session::AuditOrder::Before, checks)) {
+    case Session::Outcome::Done:
+        return Saved::Yes;
+    case Session::Outcome::Refused:
+        return breederGone ? Saved::BreederGone : Saved::LastManager;
+    case Session::Outcome::Conflict:
+        return Saved::Changed;
+    case Session::Outcome::NoRow:
+        break;
+    }
+    return records::exists(connection, Sql(u"select count(*) from pristup where id_uzivatel = ")
+                                           << *id)
+               ? Saved::Changed
+               : Saved::Gone;
 }
 
-bool remove(Session& session, int id, const QString& caption)
+Removed remove(Session& session, int id, const QString& caption)
 {
-    return session.auditedChange(u"Vymazanie užívateľa "_s + caption,
-                                 Sql(u"delete from pristup where id_uzivatel = ") << id);
+    KeepManager keep;
+    switch (session.auditedChange(u"Vymazanie užívateľa "_s + caption,
+                                  Sql(u"delete from pristup where id_uzivatel = ") << id,
+                                  Session::AuditOrder::Before, keep.checks())) {
+    case Session::Outcome::Done:
+        return Removed::Yes;
+    case Session::Outcome::NoRow:
+        return Removed::Gone;
+    case Session::Outcome::Refused:
+        return Removed::LastManager;
+    case Session::Outcome::Conflict:
+        break;
+    }
+    return Removed::Changed;
 }
 
 } // namespace kalvenor::user

@@ -2,6 +2,7 @@
 
 #include "admin/rowsmodel.h"
 #include "data/sql.h"
+#include "data/storedvalues.h"
 
 #include <QString>
 
@@ -42,6 +43,8 @@ struct User {
     QString heslo;
     std::optional<int> chovatel; // breeder id; none when no entry is chosen
     bool aktivny = false, uziv = false, data = false, tlac = false, sprava = false, admin = false;
+    // Change mode: the row's bytes as loaded; the update insists on them.
+    StoredValues stored;
 };
 
 // The user's row (its password left empty); none when it no longer exists.
@@ -52,6 +55,8 @@ QString loginTakenMessage();
 QString deleteQuestion(const QString& caption);
 // Shown when the user was deleted meanwhile (at another workstation).
 QString goneMessage(const QString& caption);
+// Shown when a change would leave nobody to manage users.
+QString lastManagerMessage();
 
 // The statements; `hash` is the password's stored form. A change without a
 // hash keeps the password, one without rights keeps the six flags; the last
@@ -61,19 +66,26 @@ Sql updateStatement(const User& form, int id, const std::optional<QString>& hash
 
 enum class Saved {
     Yes,
-    NameTaken,  // new user: the display name is stored already; nothing written
-    LoginTaken, // new user: the login name is stored already; nothing written
-    Gone,       // change: the user no longer exists; nothing written
+    NameTaken,   // new user: the display name is stored already; nothing written
+    LoginTaken,  // new user: the login name is stored already; nothing written
+    Gone,        // change: the user no longer exists; nothing written
+    Changed,     // change: another workstation changed the row since it was loaded
+    LastManager, // the change would leave no active user with the user-management right
+    BreederGone, // the chosen breeder was deleted meanwhile
 };
 // A new user (no id): checks the display name, then the login name, then
 // writes the audit record and the insert together; a change writes the audit
-// record and the update together (neither stays when the statement fails or
-// finds no row). A typed password is stored as its hash.
-Saved zapis(Session& session, const User& form, std::optional<int> id, bool withRights);
+// record and the update together (neither stays when the statement fails,
+// finds no row or is refused). The update insists on the values the form was
+// loaded from unless told to overwrite them. A typed password is stored as
+// its hash.
+Saved zapis(Session& session, const User& form, std::optional<int> id, bool withRights,
+            bool overwrite = false);
 
-// Writes the audit record and deletes the user, together; false when no such
-// user was left to delete (nothing written then).
-bool remove(Session& session, int id, const QString& caption);
+enum class Removed { Yes, Gone, LastManager, Changed };
+// Writes the audit record and deletes the user, together, unless that leaves
+// nobody to manage users; nothing is written unless it returns Yes.
+Removed remove(Session& session, int id, const QString& caption);
 
 } // namespace user
 } // namespace kalvenor

@@ -1,6 +1,6 @@
 #include "admin/uzivatel.h"
 
-#include "data/breeders.h"
+#include "data/chosenbreeder.h"
 #include "data/query.h"
 #include "session/session.h"
 #include "ui/textfield.h"
@@ -21,7 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace kalvenor {
 
-TUzivatel::TUzivatel(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+TUzivatel::TUzivatel(Session& session, QWidget* parent)
+    : RecordEditor(parent, newUser, userSaved), session_(session)
 {
     ui::initDialog(this, u"uzivatel"_s, u"Užívateľ"_s, false);
 
@@ -107,19 +108,6 @@ TUzivatel::TUzivatel(Session& session, QWidget* parent) : QDialog(parent), sessi
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-EditResult TUzivatel::edit(std::optional<int> id)
-{
-    id_ = id;
-    newUser = !id;
-    gone_ = false;
-    if (!FormShow())
-        return EditResult::Gone;
-    ui::exec(this);
-    if (gone_)
-        return EditResult::Gone;
-    return userSaved ? EditResult::Saved : EditResult::Unchanged;
-}
-
 void TUzivatel::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -130,22 +118,22 @@ void TUzivatel::showEvent(QShowEvent* event)
 bool TUzivatel::FormShow()
 {
     const CurrentUserRecord& me = session_.CurrentUser;
-    rightsLocked_ = user::rightsLocked(me, id_);
+    rightsLocked_ = user::rightsLocked(me, recordId());
     uziv->setEnabled(user::userRightBoxEnabled(me) && !rightsLocked_);
     for (QCheckBox* b : {aktivny, data, tlac, sprava, admin})
         b->setEnabled(!rightsLocked_);
 
-    Query q(session_.connection());
-    ui::fillBreeders(chovatel, breeders::choices(q));
+    fillBreederChoices();
     userSaved = false;
 
     user::User u;
     if (!newUser) {
-        const std::optional<user::User> found = user::load(session_.connection(), *id_);
+        const std::optional<user::User> found = user::load(session_.connection(), *recordId());
         if (!found)
             return false;
         u = *found;
     }
+    loaded_ = u;
     Edit3->setText(u.nazov);
     Edit1->setText(u.meno);
     // A stored password is never shown; left empty, it stays as it is.
@@ -158,6 +146,12 @@ bool TUzivatel::FormShow()
         box->setChecked(set);
     chovatel->setCurrentIndex(u.chovatel ? chovatel->findData(*u.chovatel) : -1);
     return true;
+}
+
+void TUzivatel::fillBreederChoices()
+{
+    Query q(session_.connection());
+    ui::fillBreeders(chovatel, chosenbreeder::choices(q));
 }
 
 user::User TUzivatel::form() const
@@ -179,17 +173,31 @@ user::User TUzivatel::form() const
 
 void TUzivatel::BitBtn1Click()
 {
-    switch (user::zapis(session_, form(), newUser ? std::nullopt : id_, !rightsLocked_)) {
+    user::User f = form();
+    f.stored = loaded_.stored;
+    const std::optional<user::Saved> saved = save<user::Saved>([&](bool overwrite) {
+        return user::zapis(session_, f, newUser ? std::nullopt : recordId(), !rightsLocked_,
+                           overwrite);
+    });
+    if (!saved)
+        return;
+    switch (*saved) {
     case user::Saved::NameTaken:
         ui::message(user::nameTakenMessage());
         return;
     case user::Saved::LoginTaken:
         ui::message(user::loginTakenMessage());
         return;
-    case user::Saved::Gone:
-        gone_ = true;
-        reject();
+    case user::Saved::LastManager:
+        ui::message(user::lastManagerMessage());
         return;
+    case user::Saved::BreederGone:
+        ui::message(chosenbreeder::goneMessage());
+        fillBreederChoices();
+        return;
+    case user::Saved::Gone:
+    case user::Saved::Changed:
+        return; // handled by the save
     case user::Saved::Yes:
         userSaved = true;
         accept();

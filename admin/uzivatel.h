@@ -1,9 +1,7 @@
 #pragma once
 
 #include "admin/users.h"
-#include "ui/editresult.h"
-
-#include <QDialog>
+#include "ui/recordeditor.h"
 
 #include <optional>
 
@@ -18,14 +16,10 @@ namespace kalvenor {
 class Session;
 
 // The user editor: a new user or an existing one, with his rights.
-class TUzivatel : public QDialog {
+class TUzivatel : public RecordEditor {
     Q_OBJECT
 public:
     TUzivatel(Session& session, QWidget* parent);
-
-    // Loads the form and shows it modally: the user with this id, or a new
-    // one. A load that fails throws and the window does not open.
-    EditResult edit(std::optional<int> id);
 
     // The mode of this opening (new or change) and whether it stored the user.
     bool newUser = false;
@@ -37,15 +31,15 @@ protected:
 private:
     // Each opening: rights boxes, breeder choices, an empty form or the
     // user's values; false when the user no longer exists.
-    bool FormShow();
+    bool FormShow() override;
     // "Použiť".
     void BitBtn1Click();
     user::User form() const;
+    void fillBreederChoices();
 
     Session& session_;
-    std::optional<int> id_;     // change mode: the user
     bool rightsLocked_ = false; // his own rights, for a user who may not change them
-    bool gone_ = false;         // he was deleted meanwhile
+    user::User loaded_;         // what the form was loaded from
 
     QLabel *Label1, *Label2, *Label3, *Label4;
     QLineEdit *Edit3, *Edit1, *Edit2;

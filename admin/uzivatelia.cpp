@@ -1,9 +1,10 @@
 #include "admin/uzivatelia.h"
 
-#include "admin/listview.h"
 #include "admin/rowsmodel.h"
 #include "admin/users.h"
 #include "session/session.h"
+#include "ui/listview.h"
+#include "ui/recordeditor.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
 
@@ -29,7 +30,7 @@ TUzivatelia::TUzivatelia(Session& session, Links links, QWidget* parent)
     BitBtn1 = ui::button(this, u"BitBtn1"_s, u"Nový"_s, 2);
     BitBtn2 = ui::button(this, u"BitBtn2"_s, u"Upraviť"_s, 0);
     BitBtn3 = ui::button(this, u"BitBtn3"_s, u"Odstrániť"_s, 1);
-    BitBtn4 = ui::button(this, u"BitBtn4"_s, u"História"_s, 6);
+    BitBtn4 = ui::button(this, u"BitBtn4"_s, u"&História"_s, 6);
     BitBtn4->setFocusPolicy(Qt::ClickFocus); // skipped by the Tab key
     Button1 = ui::button(this, u"Button1"_s, u"close"_s);
     listview::layOut(this, ListView1, {BitBtn1, BitBtn2, BitBtn3, BitBtn4}, Button1);
@@ -73,18 +74,17 @@ void TUzivatelia::enableBySelection()
 
 std::optional<int> TUzivatelia::selectedId() const
 {
-    return listview::selectedId(ListView1, model);
+    return listview::selectedId(ListView1);
 }
 
 QString TUzivatelia::selectedCaption() const
 {
-    return listview::selectedCaption(ListView1, model);
+    return listview::selectedCaption(ListView1);
 }
 
 void TUzivatelia::openEditor(std::optional<int> id)
 {
-    const QString caption = id ? selectedCaption() : QString();
-    listview::afterEdit(links_.uzivatel(id), user::goneMessage(caption), [this] { Nacitaj(); });
+    listview::visit(ListView1, id, {links_.uzivatel, user::goneMessage, [this] { Nacitaj(); }});
 }
 
 void TUzivatelia::BitBtn1Click()
@@ -107,8 +107,19 @@ void TUzivatelia::BitBtn3Click()
     const QString caption = selectedCaption();
     if (!ui::ask(u"Otázka"_s, user::deleteQuestion(caption)))
         return;
-    if (!user::remove(session_, *id, caption))
+    switch (user::remove(session_, *id, caption)) {
+    case user::Removed::Yes:
+        break;
+    case user::Removed::Gone:
         ui::message(user::goneMessage(caption));
+        break;
+    case user::Removed::LastManager:
+        ui::message(user::lastManagerMessage());
+        break;
+    case user::Removed::Changed:
+        ui::message(RecordEditor::changedMessage());
+        break;
+    }
     Nacitaj();
 }
 

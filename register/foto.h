@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/query.h"
-#include "register/main.h"
 #include "register/pictureview.h"
+#include "ui/editresult.h"
 
 #include <QDialog>
 

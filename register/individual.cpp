@@ -1,10 +1,12 @@
 #include "register/individual.h"
 
+#include "data/chosenbreeder.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/transaction.h"
 #include "picture/photo.h"
 #include "session/session.h"
+#include "ui/records.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,14 +29,12 @@ int flagValue(bool ticked)
     return ticked ? 1 : 0;
 }
 
-// Blanks and control characters around the number do not make it a number.
-bool blank(QStringView text)
+// The columns the editor shows and writes.
+StoredValues storedValues()
 {
-    for (QChar c : text) {
-        if (c.unicode() > 0x20 && c.unicode() != 0x7F)
-            return false;
-    }
-    return true;
+    return StoredValues({u"cislo"_s, u"meno"_s, u"rasa"_s, u"farba"_s, u"otec"_s, u"matka"_s,
+                         u"popis"_s, u"id_chovatel"_s, u"pohlavie"_s, u"zivy"_s, u"web"_s,
+                         u"akt"_s});
 }
 
 } // namespace
@@ -81,11 +81,14 @@ int sexIndex(qint64 stored)
 std::optional<Individual> load(Query& query, int id)
 {
     query.clear();
-    query.add(Sql(u"select * from kalvenor where id_jedinec = ") << id);
+    Individual r;
+    r.stored = storedValues();
+    query.add(Sql(u"select *") << r.stored.selectList() << u" from kalvenor where id_jedinec = "
+                               << id);
     query.open();
     if (query.eof())
         return std::nullopt;
-    Individual r;
+    r.stored.read(query);
     r.cislo = query.text(u"cislo");
     r.rasa = query.text(u"rasa");
     r.meno = query.text(u"meno");
@@ -106,7 +109,7 @@ std::optional<Individual> load(Query& query, int id)
 Verdict check(const Individual& form)
 {
     Verdict v;
-    if (blank(form.cislo)) {
+    if (records::blank(form.cislo)) {
         v.messages.append(u"Číslo musí byť zadané !!!"_s);
         v.next = Next::Stop;
         return v;
@@ -149,10 +152,8 @@ QString goneMessage(const QString& cislo)
 
 bool numberExists(Connection& connection, const QString& cislo)
 {
-    Query q(connection);
-    q.add(Sql(u"select count(*) from kalvenor where cislo = ") << sq(cislo) << u" limit 1");
-    q.open();
-    return q.integer(0) > 0;
+    return records::exists(connection, Sql(u"select count(*) from kalvenor where cislo = ")
+                                           << sq(cislo) << u" limit 1");
 }
 
 Sql insertStatement(const Individual& f)
@@ -185,9 +186,27 @@ Saved zapis(Session& session, const Save& save)
     if (!save.id && numberExists(connection, f.cislo))
         return Saved::NumberRefused;
 
-    if (!session.auditedChange((save.id ? u"Zmena jedinca "_s : u"Vloženie jedinca "_s) + f.cislo,
-                               save.id ? updateStatement(f, *save.id) : insertStatement(f)))
-        return Saved::Gone;
+    Session::Checks checks;
+    if (f.chovatel && *f.chovatel >= 0)
+        checks.before = [&](Connection& c) { return chosenbreeder::hold(c, *f.chovatel); };
+    Sql statement = save.id ? updateStatement(f, *save.id) : insertStatement(f);
+    if (save.id && !save.overwrite)
+        statement << f.stored.unchanged();
+    switch (
+        session.auditedChange((save.id ? u"Zmena jedinca "_s : u"Vloženie jedinca "_s) + f.cislo,
+                              statement, Session::AuditOrder::Before, checks)) {
+    case Session::Outcome::Done:
+        break;
+    case Session::Outcome::Refused:
+        return Saved::BreederGone;
+    case Session::Outcome::Conflict:
+        return Saved::Changed;
+    case Session::Outcome::NoRow:
+        return records::exists(connection, Sql(u"select count(*) from kalvenor where id_jedinec = ")
+                                               << *save.id)
+                   ? Saved::Changed
+                   : Saved::Gone;
+    }
     if (!save.id)
         return Saved::Yes;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/sql.h"
+#include "data/storedvalues.h"
 #include "picture/photo.h"
 #include "picture/picture.h"
 
@@ -25,7 +26,7 @@ struct Parents {
     QStringList mothers;
 };
 
-// The editor's pick lists (breeders: breeders::choices); each runs one query on
+// The editor's pick lists (breeders: chosenbreeder::choices); each runs one query on
 // the given statement object.
 Parents loadParents(Query& query);
 QStringList loadColours(Query& query);
@@ -38,6 +39,8 @@ struct Individual {
     std::optional<int> chovatel; // breeder id; none when no entry is chosen
     bool zivy = true, web = true, akt = true;
     QByteArray foto; // stored JPEG bytes (loading only)
+    // Change mode: the row's bytes as loaded; the update insists on them.
+    StoredValues stored;
 };
 
 // The stored sex as the radio group's index: 0 and 1, anything else -1.
@@ -82,16 +85,21 @@ struct Save {
     bool photoRemoved = false; // change mode only
     bool photoChanged = false; // change mode only: `picture` becomes the stored photo
     picture::Picture picture;
+    // Change mode: store the form even when the row changed since it was loaded.
+    bool overwrite = false;
 };
 enum class Saved {
     Yes,
     NumberRefused, // new mode: the number exists; nothing written
     Gone,          // change mode: the individual no longer exists (so nothing of it stays)
+    Changed,       // change mode: another workstation changed the row since it was loaded
+    BreederGone,   // the chosen breeder was deleted meanwhile; nothing written
 };
 // Checks a new number, then writes the audit record and the insert or update
-// as one transaction (neither stays when the statement fails or finds no
-// row); after the update's commit removes or stores the photo. Database
-// failures propagate.
+// as one transaction (neither stays when the statement fails, finds no row or
+// finds the chosen breeder gone); the update insists on the values the form
+// was loaded from unless told to overwrite. After the update's commit removes
+// or stores the photo. Database failures propagate.
 Saved zapis(Session& session, const Save& save);
 
 // The stored photo of one individual (foto and foto_mini), as the photo window

@@ -1,6 +1,6 @@
 #include "register/jedinec.h"
 
-#include "data/breeders.h"
+#include "data/chosenbreeder.h"
 #include "data/query.h"
 #include "picture/picture.h"
 #include "resources/icons.h"
@@ -70,7 +70,8 @@ void refill(QComboBox* combo, const QStringList& entries)
 
 } // namespace
 
-Tjedinec::Tjedinec(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+Tjedinec::Tjedinec(Session& session, QWidget* parent)
+    : RecordEditor(parent, newIndividual, individualSaved), session_(session)
 {
     setObjectName(u"jedinec"_s);
     setWindowTitle(u"Jedinec"_s);
@@ -78,7 +79,13 @@ Tjedinec::Tjedinec(Session& session, QWidget* parent) : QDialog(parent), session
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     ui::whiteBackground(this);
+    build();
+    layOut();
+    connectSignals();
+}
 
+void Tjedinec::build()
+{
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_s);
     PageControl1->setAccessibleName(u"PageControl1"_s);
@@ -128,18 +135,10 @@ Tjedinec::Tjedinec(Session& session, QWidget* parent) : QDialog(parent), session
     rasa = edit(u"rasa");
     pohlavie = new QWidget(TabSheet1);
     pohlavie->setObjectName(u"pohlavie"_s);
-    auto* sexRow = new QHBoxLayout(pohlavie);
-    sexRow->setContentsMargins(0, 0, 0, 0);
     pohlavieItems = {new QRadioButton(u"Samec"_s, pohlavie),
                      new QRadioButton(u"Samica"_s, pohlavie)};
     pohlavieItems[0]->setObjectName(u"pohlavie0"_s);
     pohlavieItems[1]->setObjectName(u"pohlavie1"_s);
-    sexRow->setSpacing(16);
-    for (QRadioButton* b : pohlavieItems) {
-        sexRow->addWidget(b);
-        ui::on(b, &QRadioButton::toggled, this, &Tjedinec::setSexTabStop);
-    }
-    sexRow->addStretch();
     farba = combo(u"farba", true);
     otec = combo(u"otec", true);
     matka = combo(u"matka", true);
@@ -165,6 +164,31 @@ Tjedinec::Tjedinec(Session& session, QWidget* parent) : QDialog(parent), session
     Label8 = label(u"Label8", u"Chovateľ"_s, chovatel);
     Label9 = label(u"Label9", u"Popis"_s, popis);
     pohlavie->setAccessibleName(Label2->text());
+
+    // Page "Foto".
+    Image1 = new PictureView(TabSheet2);
+    Image1->setObjectName(u"Image1"_s);
+    Image1->setAccessibleName(u"Image1"_s);
+    BitBtn5 = ui::button(TabSheet2, u"BitBtn5"_s, u"Uložiť do súboru"_s, 9);
+    BitBtn4 = ui::button(TabSheet2, u"BitBtn4"_s, u"Vymazať"_s, 1);
+    BitBtn3 = ui::button(TabSheet2, u"BitBtn3"_s, u"Zmeniť"_s, 2);
+
+    // Below the pages.
+    CheckBox3 = ui::checkBox(this, u"CheckBox3"_s, u"Hromadné vkladanie"_s);
+    BitBtn1 = ui::button(this, u"BitBtn1"_s, u"Použiť"_s, 0);
+    BitBtn2 = ui::button(this, u"BitBtn2"_s, u"Zrušiť"_s, 1);
+    for (QPushButton* b : {BitBtn1, BitBtn2})
+        b->setMinimumWidth(90);
+}
+
+void Tjedinec::layOut()
+{
+    auto* sexRow = new QHBoxLayout(pohlavie);
+    sexRow->setContentsMargins(0, 0, 0, 0);
+    sexRow->setSpacing(16);
+    for (QRadioButton* b : pohlavieItems)
+        sexRow->addWidget(b);
+    sexRow->addStretch();
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
@@ -195,21 +219,8 @@ Tjedinec::Tjedinec(Session& session, QWidget* parent) : QDialog(parent), session
     page->addSpacing(10);
     page->addLayout(description, 1);
 
-    // Page "Foto".
-    Image1 = new PictureView(TabSheet2);
-    Image1->setObjectName(u"Image1"_s);
-    Image1->setAccessibleName(u"Image1"_s);
-    BitBtn5 = ui::button(TabSheet2, u"BitBtn5"_s, u"Uložiť do súboru"_s, 9);
-    BitBtn4 = ui::button(TabSheet2, u"BitBtn4"_s, u"Vymazať"_s, 1);
-    BitBtn3 = ui::button(TabSheet2, u"BitBtn3"_s, u"Zmeniť"_s, 2);
     TabSheet2->setLayout(photopage::layout(Image1, {BitBtn5, BitBtn4, BitBtn3}));
 
-    // Below the pages.
-    CheckBox3 = ui::checkBox(this, u"CheckBox3"_s, u"Hromadné vkladanie"_s);
-    BitBtn1 = ui::button(this, u"BitBtn1"_s, u"Použiť"_s, 0);
-    BitBtn2 = ui::button(this, u"BitBtn2"_s, u"Zrušiť"_s, 1);
-    for (QPushButton* b : {BitBtn1, BitBtn2})
-        b->setMinimumWidth(90);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(CheckBox3);
     bottom->addStretch();
@@ -246,7 +257,12 @@ Tjedinec::Tjedinec(Session& session, QWidget* parent) : QDialog(parent), session
     setTabOrder(BitBtn5, BitBtn4);
     setTabOrder(BitBtn4, BitBtn3);
     setSexTabStop();
+}
 
+void Tjedinec::connectSignals()
+{
+    for (QRadioButton* b : pohlavieItems)
+        ui::on(b, &QRadioButton::toggled, this, &Tjedinec::setSexTabStop);
     // Enter moves on from the number, name, breed and breeder only.
     ui::buttonKeys(this);
     const std::pair<QLineEdit*, QWidget*> moves[] = {{cislo, meno}, {meno, rasa}, {rasa, farba}};
@@ -301,20 +317,6 @@ bool Tjedinec::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-EditResult Tjedinec::edit(std::optional<int> id)
-{
-    id_ = id;
-    newIndividual = !id;
-    individualSaved = false;
-    gone_ = false;
-    if (!FormShow())
-        return EditResult::Gone;
-    ui::exec(this);
-    if (gone_)
-        return EditResult::Gone;
-    return individualSaved ? EditResult::Saved : EditResult::Unchanged;
-}
-
 void Tjedinec::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -323,12 +325,6 @@ void Tjedinec::showEvent(QShowEvent* event)
         // The bulk-entry box may have just appeared: place it before the window is drawn.
         layout()->activate();
     }
-}
-
-void Tjedinec::done(int result)
-{
-    newIndividual = false;
-    QDialog::done(result);
 }
 
 bool Tjedinec::FormShow()
@@ -343,7 +339,7 @@ bool Tjedinec::FormShow()
     PageControl1->setCurrentWidget(TabSheet1);
 
     Query q(session_.connection());
-    ui::fillBreeders(chovatel, breeders::choices(q));
+    fillBreederChoices(q);
 
     const individual::Parents parents = individual::loadParents(q);
     refill(matka, parents.mothers);
@@ -366,10 +362,11 @@ bool Tjedinec::FormShow()
             b->setChecked(true);
         chovatel->setCurrentIndex(-1);
     } else {
-        const std::optional<individual::Individual> found = individual::load(q, *id_);
+        const std::optional<individual::Individual> found = individual::load(q, *recordId());
         if (!found)
             return false;
         const individual::Individual& r = *found;
+        stored_ = r.stored;
         cislo->setText(r.cislo);
         rasa->setText(r.rasa);
         meno->setText(r.meno);
@@ -436,42 +433,53 @@ void Tjedinec::BitBtn1Click()
         !ui::ask(individual::breederQuestionTitle(), individual::breederQuestion()))
         return;
 
-    const bool refused = zapis();
-    if (gone_) {
-        reject();
+    const std::optional<individual::Saved> saved =
+        save<individual::Saved>([this](bool overwrite) { return zapis(overwrite); });
+    if (!saved)
+        return; // gone (the editor closed) or changed meanwhile (the user chose)
+    switch (*saved) {
+    case individual::Saved::NumberRefused:
+        ui::message(individual::numberTakenMessage());
+        break;
+    case individual::Saved::BreederGone: {
+        ui::message(chosenbreeder::goneMessage());
+        Query q(session_.connection());
+        fillBreederChoices(q);
         return;
+    }
+    case individual::Saved::Yes:
+    case individual::Saved::Gone:
+    case individual::Saved::Changed:
+        break;
     }
     if (newIndividual && CheckBox3->isChecked()) {
         // Bulk entry: only the number changes from one individual to the next.
         cislo->clear();
         return;
     }
-    if (!refused)
+    if (*saved == individual::Saved::Yes)
         accept();
 }
 
-bool Tjedinec::zapis()
+individual::Saved Tjedinec::zapis(bool overwrite)
 {
     individualSaved = true;
     individual::Save s;
     s.form = form();
     if (!newIndividual) {
-        s.id = id_;
+        s.id = recordId();
+        s.form.stored = stored_;
+        s.overwrite = overwrite;
         s.photoRemoved = photoRemoved;
         s.photoChanged = photoChanged;
         s.picture = Image1->picture();
     }
-    switch (individual::zapis(session_, s)) {
-    case individual::Saved::NumberRefused:
-        ui::message(individual::numberTakenMessage());
-        return true;
-    case individual::Saved::Gone:
-        gone_ = true;
-        return false;
-    case individual::Saved::Yes:
-        break;
-    }
-    return false;
+    return individual::zapis(session_, s);
+}
+
+void Tjedinec::fillBreederChoices(Query& query)
+{
+    ui::fillBreeders(chovatel, chosenbreeder::choices(query));
 }
 
 } // namespace kalvenor

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "register/individual.h"
-#include "register/main.h"
 #include "register/pictureview.h"
+#include "ui/recordeditor.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -19,6 +19,7 @@ class QTabWidget;
 
 namespace kalvenor {
 
+class Query;
 class Session;
 
 namespace textfield {
@@ -26,17 +27,10 @@ class Memo;
 }
 
 // The individual editor: a new individual or an existing one.
-class Tjedinec : public QDialog {
+class Tjedinec : public RecordEditor {
     Q_OBJECT
 public:
     Tjedinec(Session& session, QWidget* parent);
-
-    // Loads the form and shows it modally: the individual with this id, or a
-    // new one. A load that fails throws and the window does not open.
-    EditResult edit(std::optional<int> id);
-
-    // Every way of closing ends here.
-    void done(int result) override;
 
     // The sex chosen: 0 "Samec", 1 "Samica", -1 none.
     int pohlavieIndex() const;
@@ -53,6 +47,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void build();
+    void layOut();
+    void connectSignals();
     void setPohlavieIndex(int index);
 
     QTabWidget* PageControl1;
@@ -69,20 +66,20 @@ private:
 
     // The loading of each opening: pick lists, then a new individual's empty
     // form or the individual's values; false when it no longer exists.
-    bool FormShow();
+    bool FormShow() override;
     // "Použiť".
     void BitBtn1Click();
     // The photo page: "Zmeniť" and "Vymazať" (marks for the save).
     void BitBtn3Click();
     void BitBtn4Click();
-    // The save; true when it refused the number.
-    bool zapis();
+    // The save, insisting on the loaded values unless told to overwrite them.
+    individual::Saved zapis(bool overwrite);
+    void fillBreederChoices(Query& query);
     individual::Individual form() const;
     void setSexTabStop();
 
     Session& session_;
-    std::optional<int> id_; // change mode: the individual
-    bool gone_ = false;     // it was deleted meanwhile
+    StoredValues stored_; // change mode: what the form was loaded from
 };
 
 } // namespace kalvenor

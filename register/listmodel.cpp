@@ -329,6 +329,8 @@ QVariant IndividualListModel::data(const QModelIndex& index, int role) const
         return column == sortColumn_ ? QColor(0, 0, 128) : QColor(Qt::black);
     case IdRole:
         return r.id;
+    case records::CaptionRole:
+        return r.cells[0];
     default:
         return {};
     }

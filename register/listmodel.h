@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/records.h"
+
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QColor>
@@ -55,7 +57,7 @@ QString foldAsciiCase(QStringView text);
 class IndividualListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int IdRole = Qt::UserRole + 1;
+    static constexpr int IdRole = records::IdRole;
     static constexpr int kColumns = 6;
 
     explicit IndividualListModel(QObject* parent = nullptr);

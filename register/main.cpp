@@ -1,6 +1,6 @@
 #include "register/main.h"
 
-#include "data/breeders.h"
+#include "data/chosenbreeder.h"
 #include "data/query.h"
 #include "register/autosex.h"
 #include "register/individual.h"
@@ -8,6 +8,7 @@
 #include "resources/icons.h"
 #include "session/rights.h"
 #include "session/session.h"
+#include "ui/listview.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
 
@@ -63,8 +64,19 @@ TMain::TMain(Session& session, Links links)
 {
     setObjectName(u"Main"_s);
     setWindowTitle(u"Kalvenor"_s);
+    build();
+    layOut();
+    connectSignals();
+    enableByContents();
+    qApp->installEventFilter(this);
 
-    // Menu.
+    resize(733, 443 + menuBar()->sizeHint().height());
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TMain::build()
+{
     Ciselniky1 = menuBar()->addMenu(u"Čí&selníky"_s);
     Ciselniky1->setObjectName(u"Ciselniky1"_s);
     Chovatelia1 = menuEntry(Ciselniky1, u"Chovatelia1", u"&Chovatelia"_s);
@@ -100,37 +112,15 @@ TMain::TMain(Session& session, Links links)
     BitBtn4->setAccessibleName(u"Hľadať"_s);
     Label10 = new QLabel(central);
     Label10->setObjectName(u"Label10"_s);
-    auto* strip = new QHBoxLayout;
-    strip->addWidget(RadioButton1);
-    strip->addWidget(RadioButton2);
-    strip->addWidget(RadioButton3);
-    strip->addSpacing(16);
-    strip->addWidget(BitBtn4);
-    strip->addStretch();
-    strip->addWidget(Label10);
 
     // The list, its progress bar and the breeder strip.
-    ListView1 = new QTableView(central);
-    ListView1->setObjectName(u"ListView1"_s);
-    ListView1->setAccessibleName(u"ListView1"_s);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setShowGrid(true);
-    ListView1->setTabKeyNavigation(false);
-    ListView1->setFocusPolicy(Qt::ClickFocus);
-    ListView1->verticalHeader()->hide();
-    ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height() + 6);
-    ListView1->horizontalHeader()->setHighlightSections(false);
-    ListView1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ListView1->horizontalHeader()->setSectionsClickable(true);
-    ListView1->horizontalHeader()->setStretchLastSection(false);
-    ListView1->setWordWrap(false);
-    ListView1->setIconSize(QSize(16, 16));
     model = new IndividualListModel(this);
     model->setRowIcons(icons::imageList2(0), icons::imageList2(1));
-    ListView1->setModel(model);
+    ListView1 = listview::create(central, u"ListView1"_s, model);
+    ListView1->setFocusPolicy(Qt::ClickFocus);
+    ListView1->horizontalHeader()->setSectionsClickable(true);
+    ListView1->horizontalHeader()->setStretchLastSection(false);
+    ListView1->setIconSize(QSize(16, 16));
     ListView1->horizontalHeader()->resizeSection(0, 24);
     for (int c = 1; c < IndividualListModel::kColumns; ++c)
         ListView1->horizontalHeader()->resizeSection(c, 100);
@@ -149,6 +139,32 @@ TMain::TMain(Session& session, Links links)
     chovatel->setMinimumContentsLength(30);
     ui::labelFor(Label1, chovatel);
     Button5 = commandButton(central, u"Button5", u"Tlačiť zoznam"_s, 7);
+
+    // Right panel: the commands, top to bottom in Tab order.
+    Panel1 = new QWidget(central);
+    Panel1->setObjectName(u"Panel1"_s);
+    Panel1->setFixedWidth(185);
+    Button1 = commandButton(Panel1, u"Button1", u"Nový"_s, 2);
+    Button2 = commandButton(Panel1, u"Button2", u"Upraviť"_s, 0);
+    foto1 = commandButton(Panel1, u"foto1", u"Foto"_s, 9);
+    Button4 = commandButton(Panel1, u"Button4", u"Zmazať"_s, 1);
+    BitBtn1 = commandButton(Panel1, u"BitBtn1", u"Náhľad kalvenora"_s, 8);
+    BitBtn3 = commandButton(Panel1, u"BitBtn3", u"Náhľad kalvenora (Foto)"_s, 8);
+    Button3 = commandButton(Panel1, u"Button3", u"Tlačiť kalvenor"_s, 7);
+    BitBtn2 = commandButton(Panel1, u"BitBtn2", u"Tlačiť kalvenor (Foto)"_s, 7);
+}
+
+void TMain::layOut()
+{
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(RadioButton1);
+    strip->addWidget(RadioButton2);
+    strip->addWidget(RadioButton3);
+    strip->addSpacing(16);
+    strip->addWidget(BitBtn4);
+    strip->addStretch();
+    strip->addWidget(Label10);
+
     auto* breederStrip = new QHBoxLayout;
     breederStrip->addWidget(Label1);
     breederStrip->addWidget(chovatel, 1);
@@ -158,19 +174,7 @@ TMain::TMain(Session& session, Links links)
     listColumn->addWidget(Gauge1);
     listColumn->addLayout(breederStrip);
 
-    // Right panel: the commands, top to bottom in Tab order.
-    auto* panel = new QWidget(central);
-    panel->setObjectName(u"Panel1"_s);
-    panel->setFixedWidth(185);
-    Button1 = commandButton(panel, u"Button1", u"Nový"_s, 2);
-    Button2 = commandButton(panel, u"Button2", u"Upraviť"_s, 0);
-    foto1 = commandButton(panel, u"foto1", u"Foto"_s, 9);
-    Button4 = commandButton(panel, u"Button4", u"Zmazať"_s, 1);
-    BitBtn1 = commandButton(panel, u"BitBtn1", u"Náhľad kalvenora"_s, 8);
-    BitBtn3 = commandButton(panel, u"BitBtn3", u"Náhľad kalvenora (Foto)"_s, 8);
-    Button3 = commandButton(panel, u"Button3", u"Tlačiť kalvenor"_s, 7);
-    BitBtn2 = commandButton(panel, u"BitBtn2", u"Tlačiť kalvenor (Foto)"_s, 7);
-    auto* panelLayout = new QVBoxLayout(panel);
+    auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {Button1, Button2, foto1, Button4})
         panelLayout->addWidget(b);
@@ -188,11 +192,14 @@ TMain::TMain(Session& session, Links links)
 
     auto* body = new QHBoxLayout;
     body->addLayout(listColumn, 1);
-    body->addWidget(panel);
-    auto* top = new QVBoxLayout(central);
+    body->addWidget(Panel1);
+    auto* top = new QVBoxLayout(centralWidget());
     top->addLayout(strip);
     top->addLayout(body, 1);
+}
 
+void TMain::connectSignals()
+{
     // Commands whose screens exist.
     ui::on(Databaza1, &QAction::triggered, this, [this] { links_.databaza(); });
     ui::on(Oprograme1, &QAction::triggered, this, [this] { links_.about(); });
@@ -230,13 +237,7 @@ TMain::TMain(Session& session, Links links)
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { enableBySelection(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { enableByContents(); });
-    enableByContents();
     ui::buttonKeys(this);
-    qApp->installEventFilter(this);
-
-    resize(733, 443 + menuBar()->sizeHint().height());
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
 }
 
 TMain::~TMain()
@@ -305,7 +306,7 @@ void TMain::FormActivate()
 void TMain::fillBreeders()
 {
     Query q(session_.connection());
-    ui::fillBreeders(chovatel, breeders::choices(q),
+    ui::fillBreeders(chovatel, chosenbreeder::choices(q),
                      {{u"*** Bez rozdielu"_s, -2}, {u"*** Neudaný chovateľ"_s, -1}});
     // The last entry of the user's breeder; none when no entry matches.
     int selected = -1;
@@ -461,12 +462,8 @@ void TMain::ListView1DblClick()
 
 void TMain::openEditor(std::optional<int> id)
 {
-    const QString number = id ? selectedNumber() : QString();
-    const EditResult result = links_.jedinec(id);
-    if (result == EditResult::Gone)
-        ui::message(individual::goneMessage(number));
-    if (result != EditResult::Unchanged)
-        nacitaj();
+    listview::visit(ListView1, id,
+                    {links_.jedinec, individual::goneMessage, [this] { nacitaj(); }});
 }
 
 void TMain::Button1Click()
@@ -539,16 +536,12 @@ void TMain::Button5Click()
 
 std::optional<int> TMain::selectedId() const
 {
-    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return std::nullopt;
-    return model->row(rows.first().row()).id;
+    return listview::selectedId(ListView1);
 }
 
 QString TMain::selectedNumber() const
 {
-    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
-    return rows.isEmpty() ? QString() : model->row(rows.first().row()).cells[0];
+    return listview::selectedCaption(ListView1);
 }
 
 } // namespace kalvenor

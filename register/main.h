@@ -81,6 +81,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void build();
+    void layOut();
+    void connectSignals();
     void FormActivate();
     void exitPath();
     void enableBySelection();
@@ -122,6 +125,7 @@ private:
     QLabel* Label1;
     QComboBox* chovatel;
     QPushButton* Button5;
+    QWidget* Panel1;
     QPushButton *Button1, *Button2, *foto1, *Button4, *BitBtn1, *BitBtn3, *Button3, *BitBtn2;
     IndividualListModel* model;
     QMenu *Ciselniky1, *Nastavenia1;

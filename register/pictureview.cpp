@@ -3,7 +3,6 @@
 #include "ui/ui.h"
 
 #include <QBoxLayout>
-#include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
 
@@ -62,27 +61,9 @@ QBoxLayout* layout(PictureView* view, const QList<QPushButton*>& buttons)
     return row;
 }
 
-QString openFilter()
+QString filter()
 {
-    // Every type the toolkit reads, as one choice and one by one.
-    QStringList all, single;
-    QString jpegPatterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        const QString suffix = QString::fromLatin1(format).toLower();
-        all << u"*."_s + suffix;
-        if (suffix == u"jpg"_s || suffix == u"jpeg"_s) {
-            jpegPatterns += (jpegPatterns.isEmpty() ? u""_s : u" "_s) + u"*."_s + suffix;
-            continue;
-        }
-        single << suffix.toUpper() + u" (*."_s + suffix + u")"_s;
-    }
-    if (!jpegPatterns.isEmpty())
-        single.prepend(u"JPEG ("_s + jpegPatterns + u")"_s);
-    return u"Všetky obrázky ("_s + all.join(u' ') + u");;"_s + single.join(u";;"_s);
-}
-
-QString saveFilter()
-{
+    // The types the photo readers take; any other file would only be refused.
     return u"Obrázky (*.jpg *.jpeg *.bmp)"_s;
 }
 
@@ -93,7 +74,7 @@ QString nothingToSaveMessage()
 
 std::optional<picture::Picture> choose(QWidget* parent)
 {
-    const QString name = ui::openFileName(parent, openFilter());
+    const QString name = ui::openFileName(parent, filter());
     if (name.isEmpty())
         return std::nullopt;
     return picture::readFile(name);
@@ -105,8 +86,8 @@ void saveToFile(QWidget* parent, const picture::Picture& shown)
         ui::message(nothingToSaveMessage());
         return;
     }
-    const QString name = ui::saveFileName(parent, saveFilter());
-    if (name.isEmpty())
+    const QString name = ui::saveFileName(parent, filter());
+    if (name.isEmpty() || !ui::mayReplace(name))
         return;
     picture::writeFile(name, shown);
 }

@@ -39,18 +39,18 @@ namespace photopage {
 // at the right from top to bottom, kept at the bottom.
 QBoxLayout* layout(PictureView* view, const QList<QPushButton*>& buttons);
 
-// "Zmeniť": the picture-open dialog (every picture type the toolkit reads),
-// then the chosen file read as a photo; none when the dialog was cancelled.
-// A file that cannot be read throws, so nothing the caller holds changes.
+// "Zmeniť": the picture-open dialog (JPEG and bitmap files), then the chosen file read as a photo;
+// none when the dialog was cancelled. A file that cannot be read throws, so nothing the caller
+// holds changes.
 std::optional<picture::Picture> choose(QWidget* parent);
 
-// "Uložiť do súboru": the picture-save dialog, then the shown picture written
-// to the name as chosen. With no picture shown it says there is nothing to save.
+// "Uložiť do súboru": the picture-save dialog, a question before a file that
+// exists is replaced, then the shown picture written to the name as chosen. With no picture shown
+// it says there is nothing to save.
 void saveToFile(QWidget* parent, const picture::Picture& shown);
 
-// The dialogs' filters.
-QString openFilter();
-QString saveFilter();
+// The filter of both dialogs.
+QString filter();
 QString nothingToSaveMessage();
 
 } // namespace photopage

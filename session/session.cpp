@@ -2,10 +2,19 @@
 
 #include "session/audit.h"
 
+#include "data/dberror.h"
 #include "data/query.h"
 #include "data/transaction.h"
 
 namespace kalvenor {
+
+namespace {
+
+// The server gave up the transaction: a deadlock, or on a cluster a write set
+// that failed certification against another node's.
+constexpr unsigned kDeadlock = 1213;
+
+} // namespace
 
 void Session::spoj(const ConnectParams& params)
 {
@@ -47,17 +56,39 @@ void Session::zapis(const QString& akcia)
 
 bool Session::auditedChange(const QString& akcia, const Sql& statement, AuditOrder order)
 {
+    return change(akcia, statement, order, {}) == Outcome::Done;
+}
+
+Session::Outcome Session::auditedChange(const QString& akcia, const Sql& statement,
+                                        AuditOrder order, const Checks& checks)
+{
+    try {
+        return change(akcia, statement, order, checks);
+    } catch (const DbError& e) {
+        if (e.number() == kDeadlock)
+            return Outcome::Conflict;
+        throw;
+    }
+}
+
+Session::Outcome Session::change(const QString& akcia, const Sql& statement, AuditOrder order,
+                                 const Checks& checks)
+{
     Transaction t(connection_);
+    if (checks.before && !checks.before(connection_))
+        return Outcome::Refused;
     if (order == AuditOrder::Before)
         zapis(akcia);
     Query q(connection_);
     q.add(statement);
     if (q.exec() == 0)
-        return false; // the audit record goes back with it
+        return Outcome::NoRow; // the audit record goes back with it
+    if (checks.after && !checks.after(connection_))
+        return Outcome::Refused;
     if (order == AuditOrder::After)
         zapis(akcia);
     t.commit();
-    return true;
+    return Outcome::Done;
 }
 
 } // namespace kalvenor

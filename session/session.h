@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace kalvenor {
 
 // The logged-in user and his rights, for the whole run.
@@ -52,7 +54,26 @@ public:
     bool auditedChange(const QString& akcia, const Sql& statement,
                        AuditOrder order = AuditOrder::Before);
 
+    // What a checked change came to; only Done keeps anything.
+    enum class Outcome {
+        Done,
+        NoRow,    // the statement matched no row
+        Refused,  // a check inside the transaction said no
+        Conflict, // the server gave up the transaction for a concurrent change
+                  // (a deadlock, or a cluster's certification failure)
+    };
+    // Steps inside the transaction of a checked change; false refuses it.
+    struct Checks {
+        std::function<bool(Connection&)> before; // before anything is written (locks, counts)
+        std::function<bool(Connection&)> after;  // after the statement, before the commit
+    };
+    Outcome auditedChange(const QString& akcia, const Sql& statement, AuditOrder order,
+                          const Checks& checks);
+
 private:
+    Outcome change(const QString& akcia, const Sql& statement, AuditOrder order,
+                   const Checks& checks);
+
     Connection connection_;
 };
 

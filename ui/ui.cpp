@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -26,9 +28,11 @@ struct TestState {
     QStringList messages;
     QList<testing::Question> questions;
     std::deque<bool> answers;
+    std::deque<int> choices;
     std::deque<QString> fileNames;
     std::deque<QColor> colours;
     QList<testing::SavePicker> savePickers;
+    QStringList openFilters;
     std::deque<std::function<void(QDialog*)>> dialogs;
     std::deque<std::function<bool(QPrinter&)>> printers;
     std::function<void(const QString&)> hook;
@@ -85,10 +89,46 @@ bool ask(const QString& title, const QString& text, bool withIcon)
     return box.exec() == QMessageBox::Yes;
 }
 
+int choose(const QString& title, const QString& text, const QStringList& buttons)
+{
+    auto& s = state();
+    if (s.enabled) {
+        s.questions.append({title, text, true});
+        if (s.choices.empty())
+            return int(buttons.size()) - 1;
+        const int index = s.choices.front();
+        s.choices.pop_front();
+        return index;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QList<QPushButton*> pressed;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        pressed.append(box.addButton(buttons[i], i + 1 == buttons.size()
+                                                     ? QMessageBox::RejectRole
+                                                     : QMessageBox::ActionRole));
+    if (pressed.isEmpty())
+        return -1;
+    box.setDefaultButton(pressed.first());
+    box.setEscapeButton(pressed.last());
+    box.exec();
+    const qsizetype i = pressed.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return int(i < 0 ? pressed.size() - 1 : i);
+}
+
+bool mayReplace(const QString& path)
+{
+    return !QFileInfo::exists(path) ||
+           ask(u"Otázka"_s, u"Súbor "_s + QDir::toNativeSeparators(path) +
+                                u" už existuje. Chcete ho nahradiť?"_s);
+}
+
 QString openFileName(QWidget* parent, const QString& filter)
 {
-    if (state().enabled)
+    if (state().enabled) {
+        state().openFilters.append(filter);
         return nextFileName();
+    }
     return QFileDialog::getOpenFileName(parent, u"Otvoriť"_s, QString(), filter);
 }
 
@@ -177,9 +217,11 @@ void reset()
     s.messages.clear();
     s.questions.clear();
     s.answers.clear();
+    s.choices.clear();
     s.fileNames.clear();
     s.colours.clear();
     s.savePickers.clear();
+    s.openFilters.clear();
     s.dialogs.clear();
     s.printers.clear();
     s.hook = nullptr;
@@ -200,6 +242,11 @@ void answer(bool yes)
     state().answers.push_back(yes);
 }
 
+void choice(int index)
+{
+    state().choices.push_back(index);
+}
+
 void fileName(const QString& name)
 {
     state().fileNames.push_back(name);
@@ -208,6 +255,11 @@ void fileName(const QString& name)
 QList<SavePicker>& savePickers()
 {
     return state().savePickers;
+}
+
+QStringList& openFilters()
+{
+    return state().openFilters;
 }
 
 void color(const QColor& colour)
@@ -236,6 +288,8 @@ QStringList unused()
     QStringList out;
     for (bool yes : s.answers)
         out.append(u"answer "_s + (yes ? u"yes"_s : u"no"_s));
+    for (int index : s.choices)
+        out.append(u"choice "_s + QString::number(index));
     for (const QString& name : s.fileNames)
         out.append(u"file name "_s + name);
     for (const QColor& c : s.colours)

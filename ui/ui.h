@@ -21,6 +21,12 @@ namespace kalvenor::ui {
 void message(const QString& text);
 // A Yes/No question; true for Yes.
 bool ask(const QString& title, const QString& text, bool withIcon = true);
+// A question with buttons of its own captions: the index of the one pressed.
+// The first is the default; Escape and the close box press the last.
+int choose(const QString& title, const QString& text, const QStringList& buttons);
+// Asks before a file that exists is replaced; true when there is none or the
+// user agreed.
+bool mayReplace(const QString& path);
 // File pickers; an empty name when cancelled. The save picker offers the
 // `proposed` name and, with `confirmOverwrite`, asks before it returns the
 // name of a file that exists.
@@ -90,6 +96,8 @@ void reset();
 QStringList& messages();
 QList<Question>& questions();
 void answer(bool yes);
+// The next choose()'s answer: a button's index (none queued: the last).
+void choice(int index);
 void fileName(const QString& name);
 // The save pickers shown, in order.
 struct SavePicker {
@@ -98,6 +106,8 @@ struct SavePicker {
     bool confirmOverwrite;
 };
 QList<SavePicker>& savePickers();
+// The filters of the open pickers shown, in order.
+QStringList& openFilters();
 // The next colour dialog's answer; an invalid colour cancels it.
 void color(const QColor& colour);
 // The next dialog shown through ui::exec runs `step` once it is up; the step

@@ -161,13 +161,13 @@ void nameForAccessibility(QWidget* control)
     control->setAccessibleName(control->objectName());
 }
 
-void fillBreeders(QComboBox* combo, const QList<breeders::Choice>& choices,
+void fillBreeders(QComboBox* combo, const QList<chosenbreeder::Choice>& choices,
                   const QList<Entry>& first)
 {
     combo->clear();
     for (const Entry& e : first)
         combo->addItem(e.caption, e.tag);
-    for (const breeders::Choice& b : choices)
+    for (const chosenbreeder::Choice& b : choices)
         combo->addItem(b.caption, b.id);
     combo->setCurrentIndex(-1);
     // The list may show whole captions even when the field is narrower.

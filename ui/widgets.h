@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/breeders.h"
+#include "data/chosenbreeder.h"
 
 #include <QList>
 #include <QString>
@@ -43,7 +43,7 @@ struct Entry {
     QString caption;
     int tag;
 };
-void fillBreeders(QComboBox* combo, const QList<breeders::Choice>& choices,
+void fillBreeders(QComboBox* combo, const QList<chosenbreeder::Choice>& choices,
                   const QList<Entry>& first = {});
 
 } // namespace kalvenor::ui

@@ -137,9 +137,11 @@ TEST(BreederDelete, CountsEveryIndividualAndDeletesWithItsAuditRecordOrFindsItGo
     EXPECT_EQ(breeder::individuals(q, kept), 1);
     EXPECT_EQ(breeder::individuals(q, gone), 0);
 
-    EXPECT_TRUE(breeder::remove(t.session, gone, u"Beta, Nitra"_s));
+    EXPECT_EQ(breeder::remove(t.session, kept, u"Alfa"_s), breeder::Removed::HasIndividuals);
+    EXPECT_TRUE(t.audit().isEmpty());
+    EXPECT_EQ(breeder::remove(t.session, gone, u"Beta, Nitra"_s), breeder::Removed::Yes);
     EXPECT_EQ(t.audit(), QStringList{u"Vymazanie chovateľa Beta, Nitra"_s});
-    EXPECT_FALSE(breeder::remove(t.session, gone, u"Beta, Nitra"_s));
+    EXPECT_EQ(breeder::remove(t.session, gone, u"Beta, Nitra"_s), breeder::Removed::Gone);
     EXPECT_EQ(t.audit().size(), 1);
     EXPECT_EQ(t.scalar(Sql(u"select group_concat(nazov) from chovatelia")), u"Alfa"_s);
 }
@@ -292,9 +294,9 @@ TEST(UserSaveAndDelete, AreAuditedTogetherOrNotAtAll)
     EXPECT_THROW(user::zapis(t.session, u, id, true), DbError);
     EXPECT_TRUE(t.audit().isEmpty());
 
-    EXPECT_TRUE(user::remove(t.session, id, u"Eva"_s));
+    EXPECT_EQ(user::remove(t.session, id, u"Eva"_s), user::Removed::Yes);
     EXPECT_EQ(t.audit(), QStringList{u"Vymazanie užívateľa Eva"_s});
-    EXPECT_FALSE(user::remove(t.session, id, u"Eva"_s));
+    EXPECT_EQ(user::remove(t.session, id, u"Eva"_s), user::Removed::Gone);
     u.meno = u"eva"_s;
     EXPECT_EQ(user::zapis(t.session, u, id, true), user::Saved::Gone);
     EXPECT_FALSE(user::load(t.c, id));

@@ -1,5 +1,5 @@
 #include "admin/breeders.h"
-#include "data/breeders.h"
+#include "data/chosenbreeder.h"
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/query.h"
@@ -63,10 +63,22 @@ struct Fixture {
             out.append(q.text(0));
         return out;
     }
-    Saved insert(const Individual& f) { return zapis(session, {f, std::nullopt}); }
+    // The breeder a form names exists, as it does when the editor offers it.
+    void breederOf(const Individual& f)
+    {
+        if (f.chovatel && *f.chovatel >= 0)
+            exec(Sql(u"insert ignore into chovatelia(id_chovatel,nazov) Values(")
+                 << *f.chovatel << u",concat('Chovateľ '," << *f.chovatel << u"))");
+    }
+    Saved insert(const Individual& f)
+    {
+        breederOf(f);
+        return zapis(session, {f, std::nullopt});
+    }
     Saved change(const Individual& f, int id, bool removed = false, bool changed = false,
                  const QImage& picture = {})
     {
+        breederOf(f);
         return zapis(session, {f, id, removed, changed, {picture, {}}});
     }
     void exec(const Sql& sql)
@@ -242,7 +254,7 @@ TEST(IndividualLists, OfferActiveParentsBySexBreedersAboveZeroAndEveryColour)
 
     QStringList captions;
     QList<int> ids;
-    for (const breeders::Choice& b : breeders::choices(q)) {
+    for (const chosenbreeder::Choice& b : chosenbreeder::choices(q)) {
         captions.append(b.caption);
         ids.append(b.id);
     }
@@ -476,6 +488,12 @@ TEST(TwoPrograms, EnteringIndividualsAndBreedersAtTheSameTimeLosesNothing)
 {
     TestDatabase db;
     constexpr int kEach = 150;
+    {
+        Query breeder(db.admin());
+        breeder.add(Sql(u"insert into chovatelia(id_chovatel,nazov) Values(")
+                    << *example().chovatel << u",'Chovateľ')");
+        breeder.exec();
+    }
     auto program = [&](const QString& prefix, int user) {
         Session s;
         s.connection().connect(db.params());
@@ -496,7 +514,8 @@ TEST(TwoPrograms, EnteringIndividualsAndBreedersAtTheSameTimeLosesNothing)
     a.join();
     b.join();
     EXPECT_EQ(db.scalar(Sql(u"select count(distinct cislo) from kalvenor")).toInt(), 2 * kEach);
-    EXPECT_EQ(db.scalar(Sql(u"select count(distinct nazov) from chovatelia")).toInt(), 2 * kEach);
+    EXPECT_EQ(db.scalar(Sql(u"select count(distinct nazov) from chovatelia")).toInt(),
+              2 * kEach + 1);
     EXPECT_EQ(db.scalar(Sql(u"select count(*) from log")).toInt(), 4 * kEach);
     // Each program sees the other's rows at its next load.
     Connection c;

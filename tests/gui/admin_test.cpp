@@ -470,11 +470,12 @@ TEST(Users, AnAdministratorAddsChangesAndDeletesUsers)
             ui::testing::answer(true);
             ctl<QPushButton>(w, "BitBtn3")->click();
             EXPECT_EQ(column(list(w), 0), (QStringList{u"Janko"_s, u"Správca"_s}));
-            // His own record too: the program goes on with the current login.
+            // Not the last active user who manages users: nobody could manage them after.
             select(list(w), u"Správca"_s);
             ui::testing::answer(true);
             ctl<QPushButton>(w, "BitBtn3")->click();
-            EXPECT_EQ(column(list(w), 0), QStringList{u"Janko"_s});
+            EXPECT_EQ(ui::testing::messages().last(), user::lastManagerMessage());
+            EXPECT_EQ(column(list(w), 0), (QStringList{u"Janko"_s, u"Správca"_s}));
             select(list(w), u"Janko"_s);
             EXPECT_TRUE(enabled(w, "BitBtn2"));
         });
@@ -485,7 +486,7 @@ TEST(Users, AnAdministratorAddsChangesAndDeletesUsers)
               u"-1|010000"_s);
     EXPECT_EQ(auditTexts(db),
               (QStringList{u"Vloženie užívateľa Peter"_s, u"Zmena užívateľa Janko"_s,
-                           u"Vymazanie užívateľa Peter"_s, u"Vymazanie užívateľa Správca"_s}));
+                           u"Vymazanie užívateľa Peter"_s}));
 }
 
 TEST(History, ShowsTheUsersRecordsAndSavesThemAsCodePage1250Lines)

@@ -428,6 +428,8 @@ TEST(PhotoFiles, UlozitDoSuboruWritesTheShownPictureByTheNameAsChosen)
             // bitmap when the name ends in bmp.
             ui::testing::fileName(source);
             click(w, "BitBtn1");
+            // Only the types the readers take are offered.
+            EXPECT_EQ(ui::testing::openFilters(), QStringList{u"Obrázky (*.jpg *.jpeg *.bmp)"_s});
             ui::testing::fileName(dir + u"/kopia.jpeg"_s);
             click(w, "BitBtn5");
             EXPECT_EQ(readBytes(dir + u"/kopia.jpeg"_s), readBytes(source));
@@ -441,6 +443,22 @@ TEST(PhotoFiles, UlozitDoSuboruWritesTheShownPictureByTheNameAsChosen)
             click(w, "BitBtn5");
             EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 4);
             EXPECT_TRUE(messages().isEmpty());
+
+            // A file that exists is replaced only after a question: No writes nothing.
+            ASSERT_TRUE(ui::testing::questions().isEmpty());
+            writeBytes(dir + u"/kopia.jpeg"_s, "earlier");
+            ui::testing::fileName(dir + u"/kopia.jpeg"_s);
+            ui::testing::answer(false);
+            click(w, "BitBtn5");
+            ASSERT_EQ(ui::testing::questions().size(), 1);
+            EXPECT_EQ(ui::testing::questions()[0].text,
+                      u"Súbor "_s + QDir::toNativeSeparators(dir + u"/kopia.jpeg"_s) +
+                          u" už existuje. Chcete ho nahradiť?"_s);
+            EXPECT_EQ(readBytes(dir + u"/kopia.jpeg"_s), QByteArray("earlier"));
+            ui::testing::fileName(dir + u"/kopia.jpeg"_s);
+            ui::testing::answer(true);
+            click(w, "BitBtn5");
+            EXPECT_EQ(readBytes(dir + u"/kopia.jpeg"_s), readBytes(source));
         });
 
         // Nothing shown: a message, no dialog.
@@ -464,6 +482,7 @@ TEST(PhotoFiles, UlozitDoSuboruWritesTheShownPictureByTheNameAsChosen)
             small.rlim_cur = 4096;
             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
             ui::testing::fileName(old);
+            ui::testing::answer(true); // replace it
             click(w, "BitBtn5");
             setrlimit(RLIMIT_FSIZE, &before);
             std::signal(SIGXFSZ, previousHandler);
@@ -515,6 +534,7 @@ TEST(EditorPhotoPage, MarksTakeEffectOnlyThroughPouzit)
             EXPECT_EQ(marks(ed), std::pair(false, true));
             ui::testing::fileName(png);
             click(ed, "BitBtn3");
+            EXPECT_EQ(ui::testing::openFilters(), QStringList{u"Obrázky (*.jpg *.jpeg *.bmp)"_s});
             EXPECT_EQ(messages().size(), 1);
             EXPECT_TRUE(shown(ed).isNull());
             EXPECT_EQ(marks(ed), std::pair(false, true));

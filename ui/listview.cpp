@@ -1,7 +1,6 @@
-#include "admin/listview.h"
+#include "ui/listview.h"
 
-#include "admin/rowsmodel.h"
-
+#include "ui/records.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
 
@@ -44,33 +43,52 @@ QTableView* create(QWidget* parent, const QString& name, QAbstractItemModel* mod
     return v;
 }
 
-std::optional<Selection> selected(const QTableView* list, const TextRowsModel* model)
+std::optional<Selection> selected(const QTableView* list)
 {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::nullopt;
-    const TextRow& row = model->row(rows.first().row());
-    return Selection{row.id, row.cells[0]};
+    const QModelIndex& row = rows.first();
+    return Selection{row.data(records::IdRole).toInt(), row.data(records::CaptionRole).toString()};
 }
 
-std::optional<int> selectedId(const QTableView* list, const TextRowsModel* model)
+std::optional<int> selectedId(const QTableView* list)
 {
-    const std::optional<Selection> s = selected(list, model);
+    const std::optional<Selection> s = selected(list);
     return s ? std::optional<int>(s->id) : std::nullopt;
 }
 
-QString selectedCaption(const QTableView* list, const TextRowsModel* model)
+QString selectedCaption(const QTableView* list)
 {
-    const std::optional<Selection> s = selected(list, model);
+    const std::optional<Selection> s = selected(list);
     return s ? s->caption : QString();
 }
 
-void afterEdit(EditResult result, const QString& goneMessage, const std::function<void()>& reload)
+bool select(QTableView* list, int id)
 {
+    const QAbstractItemModel* model = list->model();
+    for (int r = 0, n = model->rowCount(); r < n; ++r) {
+        const QModelIndex index = model->index(r, 0);
+        if (index.data(records::IdRole).toInt() == id) {
+            list->selectRow(r);
+            list->scrollTo(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+void visit(QTableView* list, std::optional<int> id, const Visit& v)
+{
+    const QString caption = id ? selectedCaption(list) : QString();
+    const EditResult result = v.editor(id);
     if (result == EditResult::Gone)
-        ui::message(goneMessage);
-    if (result != EditResult::Unchanged)
-        reload();
+        ui::message(v.goneMessage(caption));
+    if (result == EditResult::Unchanged)
+        return;
+    v.reload();
+    if (id && result != EditResult::Gone)
+        select(list, *id);
 }
 
 void layOut(QDialog* window, QTableView* list, const QList<QPushButton*>& commands,

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "data/sql.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace kalvenor {
+
+class Query;
+
+// The stored bytes of the columns a form was loaded from. An update that adds
+// unchanged() to its condition finds no row when anybody changed one of them
+// meanwhile, also when only the case of a letter or a trailing blank changed,
+// which the column's collation would not tell.
+class StoredValues {
+public:
+    StoredValues() = default;
+    explicit StoredValues(QStringList columns);
+
+    // Select-list items that read the columns' stored bytes, each led by a
+    // comma, to follow the row's own select list.
+    Sql selectList() const;
+    // Takes the bytes from the current row of a query that used selectList().
+    void read(const Query& row);
+
+    bool isEmpty() const { return columns_.isEmpty(); }
+    // " and hex(`column`) <=> '…'" for every column but those in `skip`
+    // (a NULL compares equal to NULL only).
+    Sql unchanged(const QStringList& skip = {}) const;
+
+private:
+    static QString alias(const QString& column);
+
+    QStringList columns_;
+    std::vector<std::optional<QString>> hex_; // NULL: none
+};
+
+} // namespace kalvenor

@@ -1,0 +1,24 @@
+#include "ui/records.h"
+
+#include "data/query.h"
+
+namespace kalvenor::records {
+
+bool blank(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 0x20 && c.unicode() != 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool exists(Connection& connection, const Sql& count)
+{
+    Query q(connection);
+    q.add(count);
+    q.open();
+    return q.integer(0) > 0;
+}
+
+} // namespace kalvenor::records
