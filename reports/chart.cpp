@@ -5,7 +5,7 @@
 #include "data/dberror.h"
 #include "data/query.h"
 #include "reports/engine/project.h"
-#include "reports/settings.h"
+#include "reports/reportsettings.h"
 
 #include <array>
 

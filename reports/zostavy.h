@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/engine/project.h"
-#include "reports/settings.h"
+#include "reports/reportsettings.h"
 
 #include <QDialog>
 

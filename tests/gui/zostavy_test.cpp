@@ -2,7 +2,7 @@
 // that gives a user his row, storing with "Použiť", leaving with "Zrušiť".
 #include "app/program.h"
 #include "register/main.h"
-#include "reports/settings.h"
+#include "reports/reportsettings.h"
 #include "reports/zostavy.h"
 #include "session/session.h"
 #include "ui/colorbox.h"

@@ -1,4 +1,4 @@
-#include "reports/settings.h"
+#include "reports/reportsettings.h"
 
 #include "data/connection.h"
 #include "data/error.h"
