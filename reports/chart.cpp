@@ -2,7 +2,6 @@
 
 #include "data/colortext.h"
 #include "data/connection.h"
-#include "data/dberror.h"
 #include "data/query.h"
 #include "reports/engine/project.h"
 #include "reports/reportsettings.h"
@@ -49,31 +48,16 @@ QString settingsMessage()
 
 Settings readSettings(Query& q, int userId)
 {
-    try {
-        q.clear();
-        q.add(Sql(u"select * from zostavy where id_uzivatel = ") << userId);
-        q.open();
-        Settings s;
-        s.pchovatel = q.flag(u"pchovatel");
-        s.pjedincov = q.flag(u"pjedincov");
-        for (std::size_t i = 0; i < reportsettings::kColourColumns.size(); ++i) {
-            const std::optional<colortext::WinColor> c =
-                colortext::read(q.text(reportsettings::kColourColumns[i]));
-            if (!c)
-                throw ChartError(settingsMessage());
-            s.colours[i] = colortext::toQColor(*c);
-        }
-        const qint64 mode = q.integer(u"rasa");
-        if (mode < 0 || mode >= reportsettings::kModes)
-            throw ChartError(settingsMessage());
-        s.mode = int(mode);
-        return s;
-    } catch (const DbError& e) {
-        // A connection that is gone is no question of settings.
-        if (e.connectionLost())
-            throw;
+    const std::optional<reportsettings::Row> row = reportsettings::read(q, userId);
+    if (!row || !row->coloursReadable() || row->rasa < 0 || row->rasa >= reportsettings::kModes)
         throw ChartError(settingsMessage());
-    }
+    Settings s;
+    s.pchovatel = row->pchovatel;
+    s.pjedincov = row->pjedincov;
+    for (std::size_t i = 0; i < s.colours.size(); ++i)
+        s.colours[i] = colortext::toQColor(*row->colours[i]);
+    s.mode = int(row->rasa);
+    return s;
 }
 
 void fill(Connection& connection, int userId, int id, engine::Project& project,

@@ -38,9 +38,9 @@ struct Settings {
     std::array<QColor, 5> colours;
     int mode = 0; // the breed line: 0 breed, 1 breed-breeder, 2 breeder-breed, 3 breeder
 };
-// Reads them in the order pchovatel, pjedincov, the five colours, rasa.
 // Throws ChartError with settingsMessage() when the user has no row, a
-// colour text is no colour or the mode is not 0 to 3.
+// colour text is no colour or the mode is not 0 to 3; a database error
+// propagates as it is.
 Settings readSettings(Query& query, int userId);
 
 // The steps of a chart run between the output choice and the execution: the

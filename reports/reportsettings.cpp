@@ -1,29 +1,61 @@
 #include "reports/reportsettings.h"
 
 #include "data/connection.h"
-#include "data/error.h"
 #include "data/query.h"
 
-using namespace Qt::StringLiterals;
+#include <algorithm>
 
 namespace kalvenor::reportsettings {
 
-void load(Connection& connection, int userId, Shown& shown)
+Shown defaults()
 {
-    Query q(connection);
+    Shown s;
+    s.rasa = 0;
+    return s;
+}
+
+bool Row::coloursReadable() const
+{
+    return std::ranges::all_of(colours, [](const auto& c) { return c.has_value(); });
+}
+
+std::optional<Row> read(Query& q, int userId)
+{
+    q.clear();
     q.add(Sql(u"select * from zostavy where id_uzivatel = ") << userId);
     q.open();
-    const qint64 rasa = q.integer(u"rasa");
-    shown.rasa = rasa < 0 ? -1 : int(std::min<qint64>(rasa, kModes - 1));
-    shown.pchovatel = q.flag(u"pchovatel");
-    shown.pjedincov = q.flag(u"pjedincov");
-    for (std::size_t i = 0; i < kColourColumns.size(); ++i) {
-        const QString text = q.text(kColourColumns[i]);
-        const std::optional<colortext::WinColor> colour = colortext::read(text);
-        if (!colour)
-            throw Error(u"\""_s + text + u"\" nie je farba."_s);
-        shown.colours[i] = *colour;
+    if (q.eof())
+        return std::nullopt;
+    Row row;
+    row.rasa = q.integer(u"rasa");
+    row.pchovatel = q.flag(u"pchovatel");
+    row.pjedincov = q.flag(u"pjedincov");
+    for (std::size_t i = 0; i < kColourColumns.size(); ++i)
+        row.colours[i] = colortext::read(q.text(kColourColumns[i]));
+    return row;
+}
+
+Shown open(Connection& connection, int userId)
+{
+    std::optional<Row> row;
+    {
+        Query q(connection);
+        row = read(q, userId);
     }
+    if (!row) {
+        insert(connection, userId);
+        return defaults();
+    }
+    if (!row->coloursReadable())
+        return defaults();
+    Shown s;
+    // Below 0 selects no item, above the last the last.
+    s.rasa = row->rasa < 0 ? -1 : int(std::min<qint64>(row->rasa, kModes - 1));
+    s.pchovatel = row->pchovatel;
+    s.pjedincov = row->pjedincov;
+    for (std::size_t i = 0; i < s.colours.size(); ++i)
+        s.colours[i] = *row->colours[i];
+    return s;
 }
 
 void insert(Connection& connection, int userId)

@@ -155,16 +155,7 @@ void TZostavy::zostavy()
 
 void TZostavy::FormShow()
 {
-    const int user = session_.CurrentUser.userId;
-    reportsettings::Shown s = shown();
-    try {
-        reportsettings::load(session_.connection(), user, s);
-        showSettings(s);
-    } catch (const std::exception&) {
-        // Not reported: the user gets a row, and the controls keep what was read.
-        showSettings(s);
-        ui::guard([&] { reportsettings::insert(session_.connection(), user); });
-    }
+    showSettings(reportsettings::open(session_.connection(), session_.CurrentUser.userId));
 }
 
 void TZostavy::BitBtn1Click()

@@ -32,7 +32,8 @@ public:
     // system and ask for a destination with the output dialog.
     TZostavy(Session& session, OutputSystem& output, Ttlac& tlac, QWidget* parent);
 
-    // "Nastavenia > Zostavy": loads the user's settings and shows the screen modally.
+    // "Nastavenia > Zostavy": loads the user's settings and shows the screen
+    // modally; settings that cannot be read throw and the screen stays closed.
     void zostavy();
 
     // What the screen shows.

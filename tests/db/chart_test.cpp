@@ -409,3 +409,18 @@ TEST_F(Chart, ALostConnectionIsNoQuestionOfSettings)
     chart::fill(c, f.user, f.id, project);
     EXPECT_EQ(project.component(kPage, u"cislo"_s).text, u"SK-1"_s);
 }
+
+TEST_F(Chart, ADatabaseErrorReadingTheSettingsIsNoQuestionOfSettingsEither)
+{
+    settings(db, f.user, Sql(u"0,0,0,'clBlack','clBlue','clPurple','clBlue','clBlack'"));
+    db.admin().exec(Sql(u"RENAME TABLE zostavy TO zostavy_away"));
+    try {
+        chart::fill(c, f.user, f.id, project);
+        FAIL() << "the chart was made without its settings";
+    } catch (const chart::ChartError& e) {
+        FAIL() << "reported as missing settings: " << e.message().toStdString();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(u"zostavy"_s)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(project.isOpen());
+}
