@@ -3,6 +3,7 @@
 #include "data/colortext.h"
 #include "data/connection.h"
 #include "data/query.h"
+#include "picture/jpeg.h"
 #include "reports/engine/project.h"
 #include "reports/reportsettings.h"
 
@@ -60,8 +61,20 @@ Settings readSettings(Query& q, int userId)
     return s;
 }
 
-void fill(Connection& connection, int userId, int id, engine::Project& project,
-          const std::function<void(Query&)>& afterBreeder)
+void setPhoto(Query& q, int id, engine::Project& project)
+{
+    try {
+        q.clear();
+        q.add(Sql(u"select id_jedinec,foto from kalvenor where id_jedinec = ") << id);
+        q.open();
+        const QImage photo = jpeg::decode(q.blob(u"foto"));
+        project.setPicture(QString::fromUtf16(kPage), u"Image1", photo, photo.size());
+    } catch (const std::exception&) {
+        // No message: a chart without its photo is still the chart.
+    }
+}
+
+void fill(Connection& connection, int userId, int id, engine::Project& project, Photo photo)
 {
     Query q(connection);
     const Settings s = readSettings(q, userId);
@@ -99,8 +112,8 @@ void fill(Connection& connection, int userId, int id, engine::Project& project,
     text(u"Text3"_s, q.text(u"adresa1"), black);
     memo(u"memo1"_s, s.pchovatel ? q.text(u"popis") : QString(), black);
 
-    if (afterBreeder)
-        afterBreeder(q);
+    if (photo == Photo::With)
+        setPhoto(q, id, project);
 
     // The ancestors, generation by generation; an empty or unknown number
     // finds nothing and passes empty numbers on.
