@@ -2,10 +2,10 @@
 
 #include "data/colortext.h"
 #include "data/connection.h"
-#include "data/dberror.h"
 #include "data/query.h"
+#include "picture/jpeg.h"
 #include "reports/engine/project.h"
-#include "reports/settings.h"
+#include "reports/reportsettings.h"
 
 #include <array>
 
@@ -49,35 +49,32 @@ QString settingsMessage()
 
 Settings readSettings(Query& q, int userId)
 {
+    const std::optional<reportsettings::Row> row = reportsettings::read(q, userId);
+    if (!row || !row->coloursReadable() || row->rasa < 0 || row->rasa >= reportsettings::kModes)
+        throw ChartError(settingsMessage());
+    Settings s;
+    s.pchovatel = row->pchovatel;
+    s.pjedincov = row->pjedincov;
+    for (std::size_t i = 0; i < s.colours.size(); ++i)
+        s.colours[i] = colortext::toQColor(*row->colours[i]);
+    s.mode = int(row->rasa);
+    return s;
+}
+
+void setPhoto(Query& q, int id, engine::Project& project)
+{
     try {
         q.clear();
-        q.add(Sql(u"select * from zostavy where id_uzivatel = ") << userId);
+        q.add(Sql(u"select id_jedinec,foto from kalvenor where id_jedinec = ") << id);
         q.open();
-        Settings s;
-        s.pchovatel = q.flag(u"pchovatel");
-        s.pjedincov = q.flag(u"pjedincov");
-        for (std::size_t i = 0; i < reportsettings::kColourColumns.size(); ++i) {
-            const std::optional<colortext::WinColor> c =
-                colortext::read(q.text(reportsettings::kColourColumns[i]));
-            if (!c)
-                throw ChartError(settingsMessage());
-            s.colours[i] = colortext::toQColor(*c);
-        }
-        const qint64 mode = q.integer(u"rasa");
-        if (mode < 0 || mode >= reportsettings::kModes)
-            throw ChartError(settingsMessage());
-        s.mode = int(mode);
-        return s;
-    } catch (const DbError& e) {
-        // A connection that is gone is no question of settings.
-        if (e.connectionLost())
-            throw;
-        throw ChartError(settingsMessage());
+        const QImage photo = jpeg::decode(q.blob(u"foto"));
+        project.setPicture(QString::fromUtf16(kPage), u"Image1", photo, photo.size());
+    } catch (const std::exception&) {
+        // No message: a chart without its photo is still the chart.
     }
 }
 
-void fill(Connection& connection, int userId, int id, engine::Project& project,
-          const std::function<void(Query&)>& afterBreeder)
+void fill(Connection& connection, int userId, int id, engine::Project& project, Photo photo)
 {
     Query q(connection);
     const Settings s = readSettings(q, userId);
@@ -115,8 +112,8 @@ void fill(Connection& connection, int userId, int id, engine::Project& project,
     text(u"Text3"_s, q.text(u"adresa1"), black);
     memo(u"memo1"_s, s.pchovatel ? q.text(u"popis") : QString(), black);
 
-    if (afterBreeder)
-        afterBreeder(q);
+    if (photo == Photo::With)
+        setPhoto(q, id, project);
 
     // The ancestors, generation by generation; an empty or unknown number
     // finds nothing and passes empty numbers on.

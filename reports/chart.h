@@ -5,7 +5,6 @@
 #include <QColor>
 
 #include <array>
-#include <functional>
 
 namespace kalvenor {
 
@@ -38,18 +37,28 @@ struct Settings {
     std::array<QColor, 5> colours;
     int mode = 0; // the breed line: 0 breed, 1 breed-breeder, 2 breeder-breed, 3 breeder
 };
-// Reads them in the order pchovatel, pjedincov, the five colours, rasa.
 // Throws ChartError with settingsMessage() when the user has no row, a
-// colour text is no colour or the mode is not 0 to 3.
+// colour text is no colour or the mode is not 0 to 3; a database error
+// propagates as it is.
 Settings readSettings(Query& query, int userId);
 
+// The plain chart, or the one with the individual's photo in "Image1".
+enum class Photo { Without, With };
+
+// The photo step: the individual's stored `foto`, decoded in memory (no
+// work files in the current directory), into "Image1" at its pixel size. Any
+// failure (no photo, a value that is no picture, the statement, the
+// component) leaves the picture as the file designs it: without its photo
+// the chart is still the chart.
+void setPhoto(Query& query, int id, engine::Project& project);
+
 // The steps of a chart run between the output choice and the execution: the
-// settings, the individual, its breeder and the 30 ancestors (33 statements
-// on one query), each value written into its component of the project, which
-// opens (loads its file) at the first write. `afterBreeder` runs between the
-// breeder and the ancestors on the same query.
+// settings, the individual, its breeder, the photo step when asked for, and
+// the 30 ancestors (33 or 34 statements on one query), each value written
+// into its component of the project, which opens (loads its file) at the
+// first write.
 void fill(Connection& connection, int userId, int id, engine::Project& project,
-          const std::function<void(Query&)>& afterBreeder = {});
+          Photo photo = Photo::Without);
 
 } // namespace chart
 } // namespace kalvenor

@@ -53,7 +53,36 @@ PreviewWindow::PreviewWindow(const engine::Document& document, const PreviewOpti
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
-    pages_ = new PageView(document, this);
+    build();
+    layOut();
+    // An empty report has nothing to print, save or go to.
+    const bool empty = pages_->pageCount() == 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{print_, savePdf_, pageNumber_})
+        w->setEnabled(!empty);
+
+    connectSignals();
+
+    if (options.fitPage)
+        pages_->setZoom(PageView::Zoom::FitPage);
+    else
+        pages_->setZoom(PageView::Zoom::Custom, 1.0);
+    pageShown(pages_->currentPage());
+    zoomShown();
+
+    if (options.maximised) {
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        const QScreen* screen = parent ? parent->screen() : QApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        resize(area.size() * 0.8);
+        move(area.center() - rect().center());
+    }
+}
+
+// The page view and every tool, each with its name, text, tip and icon.
+void PreviewWindow::build()
+{
+    pages_ = new PageView(document_, this);
     QStyle* s = style();
 
     print_ = tool(u"print"_s, u"&Tlačiť..."_s, u"Vytlačiť zostavu (Ctrl+P)"_s);
@@ -106,7 +135,11 @@ PreviewWindow::PreviewWindow(const engine::Document& document, const PreviewOpti
     }
     close_ = tool(u"close"_s, u"&Zavrieť"_s, u"Zavrieť náhľad (Esc)"_s);
     close_->setIcon(icons::imageList1(1));
+}
 
+// The tool bar above the pages, and the tab order along it.
+void PreviewWindow::layOut()
+{
     // A tool bar: in a narrow window what does not fit goes behind its "»".
     auto* bar = new QToolBar(this);
     bar->setObjectName(u"toolbar"_s);
@@ -143,11 +176,11 @@ PreviewWindow::PreviewWindow(const engine::Document& document, const PreviewOpti
                         actualSize_, zoomOut_,  zoomIn_,   close_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
 
-    const bool empty = pages_->pageCount() == 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{print_, savePdf_, pageNumber_})
-        w->setEnabled(!empty);
-
+// The tools' clicks and keys, and what the page view reports back.
+void PreviewWindow::connectSignals()
+{
     ui::on(print_, &QToolButton::clicked, this, &PreviewWindow::print);
     ui::on(savePdf_, &QToolButton::clicked, this, &PreviewWindow::savePdf);
     ui::on(firstPage_, &QToolButton::clicked, this, [this] { pages_->goToPage(0); });
@@ -190,22 +223,6 @@ PreviewWindow::PreviewWindow(const engine::Document& document, const PreviewOpti
         });
     }
     ui::buttonKeys(this);
-
-    if (options.fitPage)
-        pages_->setZoom(PageView::Zoom::FitPage);
-    else
-        pages_->setZoom(PageView::Zoom::Custom, 1.0);
-    pageShown(pages_->currentPage());
-    zoomShown();
-
-    if (options.maximised) {
-        setWindowState(Qt::WindowMaximized);
-    } else {
-        const QScreen* screen = parent ? parent->screen() : QApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        resize(area.size() * 0.8);
-        move(area.center() - rect().center());
-    }
 }
 
 QToolButton* PreviewWindow::tool(const QString& name, const QString& text, const QString& tip)

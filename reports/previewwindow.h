@@ -24,6 +24,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void build();
+    void layOut();
+    void connectSignals();
     QToolButton* tool(const QString& name, const QString& text, const QString& tip);
     void pageShown(int index);
     void zoomShown();

@@ -1,7 +1,5 @@
 #include "reports/zostavy.h"
 
-#include "data/query.h"
-#include "picture/jpeg.h"
 #include "reports/chart.h"
 #include "reports/output.h"
 #include "reports/tlac.h"
@@ -155,16 +153,7 @@ void TZostavy::zostavy()
 
 void TZostavy::FormShow()
 {
-    const int user = session_.CurrentUser.userId;
-    reportsettings::Shown s = shown();
-    try {
-        reportsettings::load(session_.connection(), user, s);
-        showSettings(s);
-    } catch (const std::exception&) {
-        // Not reported: the user gets a row, and the controls keep what was read.
-        showSettings(s);
-        ui::guard([&] { reportsettings::insert(session_.connection(), user); });
-    }
+    showSettings(reportsettings::open(session_.connection(), session_.CurrentUser.userId));
 }
 
 void TZostavy::BitBtn1Click()
@@ -175,27 +164,15 @@ void TZostavy::BitBtn1Click()
 
 void TZostavy::kalvenor(int id, bool preview)
 {
-    runChart(u"kalvenor.rav"_s, id, preview, {});
+    runChart(u"kalvenor.rav"_s, id, preview, chart::Photo::Without);
 }
 
 void TZostavy::kalvenor1(int id, bool preview)
 {
-    // The photo is decoded in memory: no work files in the current directory.
-    runChart(u"kalvenor1.rav"_s, id, preview, [&](Query& q) {
-        try {
-            q.clear();
-            q.add(Sql(u"select id_jedinec,foto from kalvenor where id_jedinec = ") << id);
-            q.open();
-            const QImage photo = jpeg::decode(q.blob(u"foto"));
-            RvProject1.setPicture(QString::fromUtf16(chart::kPage), u"Image1", photo, photo.size());
-        } catch (const std::exception&) {
-            // Without its photo the chart is still the chart.
-        }
-    });
+    runChart(u"kalvenor1.rav"_s, id, preview, chart::Photo::With);
 }
 
-void TZostavy::runChart(const QString& file, int id, bool preview,
-                        const std::function<void(Query&)>& afterBreeder)
+void TZostavy::runChart(const QString& file, int id, bool preview, chart::Photo photo)
 {
     RvProject1.setFile(QDir(QCoreApplication::applicationDirPath()).filePath(file));
     if (preview)
@@ -207,7 +184,7 @@ void TZostavy::runChart(const QString& file, int id, bool preview,
         engine::Project& project;
         ~Close() { project.close(); }
     } close{RvProject1};
-    chart::fill(session_.connection(), session_.CurrentUser.userId, id, RvProject1, afterBreeder);
+    chart::fill(session_.connection(), session_.CurrentUser.userId, id, RvProject1, photo);
     output_.execute(RvProject1.runReport(), parentWidget());
 }
 

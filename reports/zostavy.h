@@ -1,12 +1,12 @@
 #pragma once
 
+#include "reports/chart.h"
 #include "reports/engine/project.h"
-#include "reports/settings.h"
+#include "reports/reportsettings.h"
 
 #include <QDialog>
 
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -16,7 +16,6 @@ namespace kalvenor {
 
 class ColorBox;
 class OutputSystem;
-class Query;
 class Session;
 class Ttlac;
 
@@ -32,7 +31,8 @@ public:
     // system and ask for a destination with the output dialog.
     TZostavy(Session& session, OutputSystem& output, Ttlac& tlac, QWidget* parent);
 
-    // "Nastavenia > Zostavy": loads the user's settings and shows the screen modally.
+    // "Nastavenia > Zostavy": loads the user's settings and shows the screen
+    // modally; settings that cannot be read throw and the screen stays closed.
     void zostavy();
 
     // What the screen shows.
@@ -49,8 +49,7 @@ private:
     void FormShow();
     void showSettings(const reportsettings::Shown& s);
     void BitBtn1Click();
-    void runChart(const QString& file, int id, bool preview,
-                  const std::function<void(Query&)>& afterBreeder);
+    void runChart(const QString& file, int id, bool preview, chart::Photo photo);
 
     Session& session_;
     OutputSystem& output_;

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/query.h"
+#include "picture/jpeg.h"
 #include "reports/chart.h"
 #include "reports/engine/definition.h"
 #include "reports/engine/project.h"
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -408,4 +411,71 @@ TEST_F(Chart, ALostConnectionIsNoQuestionOfSettings)
     // The next run connects again.
     chart::fill(c, f.user, f.id, project);
     EXPECT_EQ(project.component(kPage, u"cislo"_s).text, u"SK-1"_s);
+}
+
+TEST_F(Chart, ADatabaseErrorReadingTheSettingsIsNoQuestionOfSettingsEither)
+{
+    settings(db, f.user, Sql(u"0,0,0,'clBlack','clBlue','clPurple','clBlue','clBlack'"));
+    db.admin().exec(Sql(u"RENAME TABLE zostavy TO zostavy_away"));
+    try {
+        chart::fill(c, f.user, f.id, project);
+        FAIL() << "the chart was made without its settings";
+    } catch (const chart::ChartError& e) {
+        FAIL() << "reported as missing settings: " << e.message().toStdString();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(u"zostavy"_s)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(project.isOpen());
+}
+
+namespace {
+
+void storePhoto(TestDatabase& db, int id, const std::optional<QByteArray>& foto)
+{
+    Query q(db.admin());
+    q.add(Sql(u"select id_jedinec,foto from kalvenor where id_jedinec = ") << id);
+    q.open();
+    if (foto)
+        q.setBlob(u"foto", *foto);
+    else
+        q.setNull(u"foto");
+    q.post();
+}
+
+} // namespace
+
+TEST_F(Chart, ThePhotoStepCostsOneStatementAndAPhotoThatCannotBeShownIsLeftOut)
+{
+    settings(db, f.user, Sql(u"0,1,1,'clBlack','clBlue','clPurple','clBlue','clBlack'"));
+    QImage wide(320, 200, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    const QByteArray jpeg = jpeg::encode(wide);
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> foto;
+        QSize shown; // empty: the picture as the file designs it
+    };
+    const Case cases[] = {
+        {"a photo", jpeg, QSize(320, 200)},
+        {"no photo", std::nullopt, QSize()},
+        {"a value that is no picture", QByteArray("not a picture"), QSize()},
+        {"a photo cut short", jpeg.left(jpeg.size() / 2), QSize()},
+    };
+    project.setFile(QDir(QCoreApplication::applicationDirPath()).filePath(u"kalvenor1.rav"_s));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        storePhoto(db, f.id, k.foto);
+        project.close();
+        const qint64 before = selects(c);
+        const qint64 overhead = selects(c) - before;
+        const qint64 start = selects(c);
+        chart::fill(c, f.user, f.id, project, chart::Photo::With);
+        EXPECT_EQ(selects(c) - start - overhead, 34);
+        const engine::Component& image = project.component(kPage, u"Image1"_s);
+        EXPECT_EQ(image.pictureSize, k.shown);
+        EXPECT_EQ(image.picture.isNull() ? QSize() : image.picture.size(), k.shown);
+        // The ancestors after the photo step are filled all the same.
+        const QStringList diff = differences(project, expectedMode0());
+        EXPECT_TRUE(diff.isEmpty()) << diff.join(u'\n').toStdString();
+    }
 }

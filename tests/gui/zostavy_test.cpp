@@ -1,8 +1,10 @@
-// The report settings screen: loading until the first failure, the insert
-// that gives a user his row, storing with "Použiť", leaving with "Zrušiť".
+// The report settings screen: loading, the insert that gives a user without
+// a row his row, the defaults for a row that cannot be used, database errors
+// that keep the screen closed, storing with "Použiť", leaving with "Zrušiť".
 #include "app/program.h"
+#include "data/query.h"
 #include "register/main.h"
-#include "reports/settings.h"
+#include "reports/reportsettings.h"
 #include "reports/zostavy.h"
 #include "session/session.h"
 #include "ui/colorbox.h"
@@ -153,34 +155,42 @@ TEST(ReportSettings, ValuesAreReadInAnyFormAndWrittenBackInTheirOwn)
     });
 }
 
-TEST(ReportSettings, LoadingStopsAtTheFirstColourThatIsNone)
+TEST(ReportSettings, ARowWithAColourThatIsNoneShowsTheDefaultsAndInsertsNothing)
 {
     TestDatabase db;
     asPrinter(db, [&](int user) {
-        setRow(db, user, Sql(u"2,1,1,'clRed','modrá','clGreen','clGreen','clGreen'"));
-        openSettings([&](TZostavy* z) {
-            // Item and flags read, the first colour too; the rest keep what they showed.
-            EXPECT_EQ(shownText(z), u"2 1 1 clRed,clBlue,clPurple,clBlue,clBlack"_s);
-        });
-        // ... and the screen inserted a second row with only the user.
-        EXPECT_EQ(rows(db, user),
-                  u"2 1 1 clRed modrá clGreen clGreen clGreen|0 0 0 clBlack clBlue clPurple "
-                  u"clBlue clBlack"_s);
-        // The first row is read again at every opening, and fails again.
-        openSettings([&](TZostavy* z) {
-            EXPECT_EQ(shownText(z), u"2 1 1 clRed,clBlue,clPurple,clBlue,clBlack"_s);
-            QTest::keyClick(z, Qt::Key_Escape); // "Zrušiť"
-            EXPECT_FALSE(z->isVisible());
-        });
-        EXPECT_EQ(db.scalar(Sql(u"select count(*) from zostavy where id_uzivatel = ") << user),
-                  u"3"_s);
-        // "Použiť" updates every row of the user.
+        const Sql unreadable[] = {
+            Sql(u"2,1,1,'clRed','modrá','clGreen','clGreen','clGreen'"),
+            Sql(u"3,1,0,'','clRed','clRed','clRed','clRed'"),
+            Sql(u"1,0,1,'clRed','clRed','clRed','clRed','#FF0000'"),
+        };
+        for (const Sql& values : unreadable) {
+            SCOPED_TRACE(values.text().toStdString());
+            // The screen shows something else first, so the defaults are not left over.
+            setRow(db, user, Sql(u"3,1,1,'clRed','clRed','clRed','clRed','clRed'"));
+            openSettings([&](TZostavy* z) {
+                EXPECT_EQ(shownText(z), u"3 1 1 clRed,clRed,clRed,clRed,clRed"_s);
+            });
+            setRow(db, user, values);
+            const QString stored = rows(db, user);
+            openSettings([&](TZostavy* z) {
+                EXPECT_EQ(shownText(z), u"0 0 0 clBlack,clBlue,clPurple,clBlue,clBlack"_s);
+                QTest::keyClick(z, Qt::Key_Escape); // "Zrušiť"
+                EXPECT_FALSE(z->isVisible());
+            });
+            EXPECT_EQ(rows(db, user), stored);
+        }
+        EXPECT_TRUE(ui::testing::messages().isEmpty())
+            << ui::testing::messages().join(u'\n').toStdString();
+
+        // "Použiť" stores what is shown in every row of the user.
+        db.admin().exec(Sql(u"insert into zostavy (id_uzivatel) Values(") << user << u")");
         openSettings([&](TZostavy* z) {
             z->findChild<ui::RadioGroup*>(u"RadioGroup1"_s)->item(1)->click();
             QTest::mouseClick(ctl<QPushButton>(z, "BitBtn1"), Qt::LeftButton);
         });
         EXPECT_EQ(rows(db, user),
-                  QStringList(4, u"1 1 1 clRed clBlue clPurple clBlue clBlack"_s).join(u'|'));
+                  QStringList(2, u"1 0 0 clBlack clBlue clPurple clBlue clBlack"_s).join(u'|'));
     });
 }
 
@@ -217,21 +227,108 @@ TEST(ReportSettings, ACustomColourIsStoredAsHexAndShownAgain)
     });
 }
 
-TEST(ReportSettings, FailuresOfTheInsertAndTheUpdateAreShownAndTheScreenStays)
+TEST(ReportSettings, AFailingUpdateIsShownAndTheScreenStays)
 {
     TestDatabase db;
     asPrinter(db, [&](int user) {
-        db.admin().exec(Sql(u"RENAME TABLE zostavy TO zostavy_away"));
+        setRow(db, user, Sql(u"2,1,0,'clRed','clBlue','clPurple','clBlue','clBlack'"));
         openSettings([&](TZostavy* z) {
-            // The read failed silently; the insert's failure is shown, the screen is up.
+            db.admin().exec(Sql(u"RENAME TABLE zostavy TO zostavy_away"));
+            QTest::mouseClick(ctl<QPushButton>(z, "BitBtn1"), Qt::LeftButton);
             ASSERT_EQ(ui::testing::messages().size(), 1);
             EXPECT_TRUE(ui::testing::messages()[0].contains(u"zostavy"_s))
                 << ui::testing::messages()[0].toStdString();
-            QTest::mouseClick(ctl<QPushButton>(z, "BitBtn1"), Qt::LeftButton);
-            EXPECT_EQ(ui::testing::messages().size(), 2);
             EXPECT_TRUE(z->isVisible());
             db.admin().exec(Sql(u"RENAME TABLE zostavy_away TO zostavy"));
         });
-        EXPECT_EQ(rows(db, user), QString());
+        EXPECT_EQ(rows(db, user), u"2 1 0 clRed clBlue clPurple clBlue clBlack"_s);
     });
+}
+
+namespace {
+
+// Triggers "Nastavenia > Zostavy" where the screen must not open; returns the
+// messages shown instead.
+QStringList refusedToOpen()
+{
+    bool opened = false;
+    ui::testing::dialog([&](QDialog* d) {
+        opened = true;
+        d->reject();
+    });
+    ctl<QAction>(&mainWindow(), "Zostavy1")->trigger();
+    EXPECT_FALSE(opened) << "the settings screen opened";
+    const QStringList shown = ui::testing::messages();
+    EXPECT_EQ(ui::testing::unused(), QStringList{u"dialog step"_s});
+    ui::testing::reset(); // the step no screen took
+    return shown;
+}
+
+void killSessionConnection(TestDatabase& db)
+{
+    Query q(session().connection());
+    q.add(Sql(u"select connection_id()"));
+    q.open();
+    db.admin().exec(Sql(u"kill connection ") << q.integer(0));
+}
+
+} // namespace
+
+// Settings that could not be read must not be overwritten with what the
+// screen happens to show, nor duplicated by a second row.
+TEST(ReportSettings, ADatabaseErrorIsShownAndTheScreenDoesNotOpen)
+{
+    const QString stored = u"2 1 0 clRed $0080FF80 clPurple clBlue clGreen"_s;
+    struct Case {
+        const char* name;
+        bool withRow;
+        std::function<void(TestDatabase&)> fault, repair;
+        QString sentence; // how the message begins
+        QString detail;   // what the server's part of it names
+    };
+    const Case cases[] = {
+        {"connection killed", true, killSessionConnection, [](TestDatabase&) {},
+         u"Spojenie s databázovým serverom sa prerušilo."_s, QString()},
+        {"table renamed", true,
+         [](TestDatabase& db) { db.admin().exec(Sql(u"RENAME TABLE zostavy TO zostavy_away")); },
+         [](TestDatabase& db) { db.admin().exec(Sql(u"RENAME TABLE zostavy_away TO zostavy")); },
+         u"Databáza nemá tabuľku alebo stĺpec, ktorý program potrebuje."_s, u"zostavy"_s},
+        {"insert of a new row refused", false,
+         [](TestDatabase& db) {
+             db.admin().exec(Sql(u"ALTER TABLE zostavy ALTER COLUMN c_cislo DROP DEFAULT"));
+         },
+         [](TestDatabase& db) {
+             db.admin().exec(
+                 Sql(u"ALTER TABLE zostavy ALTER COLUMN c_cislo SET DEFAULT 'clBlack'"));
+         },
+         u"Chyba databázy:"_s, u"c_cislo"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        asPrinter(db, [&](int user) {
+            if (c.withRow)
+                setRow(db, user, Sql(u"2,1,0,'clRed','$0080FF80','clPurple','clBlue','clGreen'"));
+            const QString before = rows(db, user);
+            c.fault(db);
+            const QStringList shown = refusedToOpen();
+            ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+            EXPECT_TRUE(shown[0].startsWith(c.sentence)) << shown[0].toStdString();
+            EXPECT_TRUE(shown[0].contains(c.detail)) << shown[0].toStdString();
+            EXPECT_FALSE(program()->zostavy()->isVisible());
+            c.repair(db);
+            EXPECT_EQ(rows(db, user), before);
+
+            // Once the database answers again the screen shows what is stored.
+            openSettings([&](TZostavy* z) {
+                EXPECT_EQ(shownText(z), c.withRow
+                                            ? u"2 1 0 clRed,$0080FF80,clPurple,clBlue,clGreen"_s
+                                            : u"0 0 0 clBlack,clBlue,clPurple,clBlue,clBlack"_s);
+            });
+            EXPECT_EQ(rows(db, user),
+                      c.withRow ? stored : u"0 0 0 clBlack clBlue clPurple clBlue clBlack"_s);
+            EXPECT_TRUE(ui::testing::messages().isEmpty())
+                << ui::testing::messages().join(u'\n').toStdString();
+        });
+    }
 }

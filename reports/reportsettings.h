@@ -4,10 +4,12 @@
 #include "data/sql.h"
 
 #include <array>
+#include <optional>
 
 namespace kalvenor {
 
 class Connection;
+class Query;
 
 namespace reportsettings {
 
@@ -26,12 +28,29 @@ struct Shown {
                                                colortext::kBlack};
 };
 
-// Reads the user's first settings row into `shown`, in this order: the
-// breed-line item (a value below 0 selects none, above 3 the last), the two
-// flags (set only when 1), then the colours one by one. Stops at the first
-// failure by throwing (a colour text that is no colour, the empty one of a
-// user without a row included); what was read before it stays in `shown`.
-void load(Connection& connection, int userId, Shown& shown);
+// What a row of the table's defaults holds: "Rasa", both flags off and the
+// pickers' first colours.
+Shown defaults();
+
+// The user's first settings row as stored.
+struct Row {
+    qint64 rasa = 0;
+    bool pchovatel = false; // set only when 1
+    bool pjedincov = false;
+    // Empty where the text is no colour.
+    std::array<std::optional<colortext::WinColor>, 5> colours;
+    bool coloursReadable() const;
+};
+
+// Reads the user's first row on `query`; none when he has no row. Database
+// errors propagate: a lost connection must not look like missing settings.
+std::optional<Row> read(Query& query, int userId);
+
+// What the settings screen shows on opening. A user without a row gets one
+// with only his id (the table's defaults); a row with a colour that is none
+// shows the defaults and stays as it is. A database error propagates, so the
+// screen does not open on settings it could not read.
+Shown open(Connection& connection, int userId);
 
 // The user's row with only its user given.
 void insert(Connection& connection, int userId);
