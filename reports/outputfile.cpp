@@ -2,9 +2,6 @@
 
 #include "ui/ui.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 using namespace Qt::StringLiterals;
 
 namespace kalvenor {
@@ -25,9 +22,7 @@ QString chooseOutputFile(QWidget* parent, const QString& filter, const QString& 
     lastName = name;
     name = withExtension(name, extension);
     // Replacing a file the user has asked for, never silently.
-    if (QFileInfo::exists(name) &&
-        !ui::ask(u"Otázka"_s, u"Súbor "_s + QDir::toNativeSeparators(name) +
-                                  u" už existuje. Chcete ho nahradiť?"_s))
+    if (!ui::mayReplace(name))
         return {};
     return name;
 }
