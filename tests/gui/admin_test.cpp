@@ -3,6 +3,7 @@
 #include "admin/chovatel.h"
 #include "admin/chovatelia.h"
 #include "admin/historia.h"
+#include "admin/users.h"
 #include "admin/uzivatel.h"
 #include "app/program.h"
 #include "data/cp1250.h"
@@ -10,6 +11,8 @@
 #include "register/main.h"
 #include "session/password.h"
 #include "session/session.h"
+#include "ui/listview.h"
+#include "ui/recordeditor.h"
 #include "ui/textfield.h"
 #include "ui/ui.h"
 
@@ -614,4 +617,129 @@ TEST(FailedStatements, AWindowThatCannotLoadStaysShutAndARefusedSaveKeepsTheForm
     EXPECT_EQ(db.scalar(Sql(u"select concat(adresa,'|',popis) from chovatelia where nazov = "
                             u"'Delta'")),
               u"BA|krátky"_s);
+}
+
+// Another workstation changes the row while the editor is open: the save
+// asks; "Načítať aktuálne údaje" shows the stored values and keeps the
+// editor open, "Prepísať" stores the form, "Zrušiť" goes back to it as typed.
+TEST(ChangedElsewhere, EveryEditorAsksWhatToDoAndDoesIt)
+{
+    TestDatabase db;
+    const int breeder = addBreeder(db, u"Alfa"_s);
+    const int eva = addUser(db, {.meno = u"eva"_s, .nazov = u"Eva"_s});
+    const int ind = addIndividual(db, {.cislo = u"A1"_s, .meno = u"Ábel"_s, .breeder = breeder});
+    const auto asked = [] {
+        EXPECT_EQ(ui::testing::questions().size(), 1);
+        if (!ui::testing::questions().isEmpty()) {
+            EXPECT_EQ(ui::testing::questions().last().text, RecordEditor::changedMessage());
+        }
+        ui::testing::questions().clear();
+    };
+    const auto stored = [&](const Sql& sql) { return db.scalar(sql); };
+
+    runLoggedIn(db, {.meno = u"spravca"_s, .breeder = -2, .data = true, .uziv = true}, [&] {
+        // The individual editor, from the main list.
+        QTableView* main = list(&mainWindow());
+        const auto openIndividual = [&](std::function<void(QDialog*)> act) {
+            main->selectRow(int(listNumbers().indexOf(u"A1"_s)));
+            clickWhileShown(&mainWindow(), "Button2", std::move(act));
+        };
+        openIndividual([&](QDialog* ed) {
+            // Only the case of a letter changes elsewhere: the reload shows it.
+            db.admin().exec(Sql(u"update kalvenor set meno = 'ÁBEL' where id_jedinec = ") << ind);
+            typeText(ctl<QLineEdit>(ed, "rasa"), u"Kuvasz"_s);
+            ui::testing::choice(0);
+            ctl<QPushButton>(ed, "BitBtn1")->click();
+            asked();
+            EXPECT_TRUE(ed->isVisible());
+            EXPECT_EQ(ctl<QLineEdit>(ed, "meno")->text(), u"ÁBEL"_s);
+            EXPECT_EQ(ctl<QLineEdit>(ed, "rasa")->text(), u""_s);
+            // Saved again on the values just loaded: stored.
+            typeText(ctl<QLineEdit>(ed, "rasa"), u"Puli"_s);
+            ctl<QPushButton>(ed, "BitBtn1")->click();
+            EXPECT_FALSE(ed->isVisible());
+        });
+        EXPECT_EQ(listview::selectedCaption(main), u"A1"_s); // the list keeps the row selected
+        openIndividual([&](QDialog* ed) {
+            db.admin().exec(Sql(u"update kalvenor set meno = 'Iný' where id_jedinec = ") << ind);
+            ctl<QLineEdit>(ed, "meno")->setText(u"Môj"_s);
+            ui::testing::choice(2); // back to the form as typed
+            ctl<QPushButton>(ed, "BitBtn1")->click();
+            asked();
+            EXPECT_TRUE(ed->isVisible());
+            EXPECT_EQ(ctl<QLineEdit>(ed, "meno")->text(), u"Môj"_s);
+            EXPECT_EQ(stored(Sql(u"select meno from kalvenor where id_jedinec = ") << ind),
+                      u"Iný"_s);
+            ui::testing::choice(1); // store mine anyway
+            ctl<QPushButton>(ed, "BitBtn1")->click();
+            asked();
+            EXPECT_FALSE(ed->isVisible());
+        });
+        EXPECT_EQ(
+            stored(Sql(u"select concat(meno,'|',rasa) from kalvenor where id_jedinec = ") << ind),
+            u"Môj|Puli"_s);
+
+        // The breeder editor.
+        fromMenu("Chovatelia1", [&](QDialog* w) {
+            select(list(w), u"Alfa, Nitra"_s);
+            clickWhileShown(w, "BitBtn2", [&](QDialog* ed) {
+                db.admin().exec(Sql(u"update chovatelia set adresa = 'Nitra ' where "
+                                    u"id_chovatel = ")
+                                << breeder);
+                ctl<QLineEdit>(ed, "adresa1")->setText(u"Dolná 1"_s);
+                ui::testing::choice(1);
+                ctl<QPushButton>(ed, "BitBtn1")->click();
+                asked();
+                EXPECT_FALSE(ed->isVisible());
+            });
+            EXPECT_EQ(listview::selectedCaption(list(w)), u"Alfa, Nitra"_s);
+        });
+        EXPECT_EQ(stored(Sql(u"select concat(adresa,'|',adresa1) from chovatelia where "
+                             u"id_chovatel = ")
+                         << breeder),
+                  u"Nitra|Dolná 1"_s);
+
+        // The user editor.
+        fromMenu("Uzivatelia1", [&](QDialog* w) {
+            select(list(w), u"Eva"_s);
+            clickWhileShown(w, "BitBtn2", [&](QDialog* ed) {
+                db.admin().exec(Sql(u"update pristup set nazov = 'EVA' where id_uzivatel = ")
+                                << eva);
+                ctl<QCheckBox>(ed, "tlac")->setChecked(true);
+                ui::testing::choice(0);
+                ctl<QPushButton>(ed, "BitBtn1")->click();
+                asked();
+                EXPECT_EQ(ctl<QLineEdit>(ed, "Edit3")->text(), u"EVA"_s);
+                EXPECT_FALSE(ctl<QCheckBox>(ed, "tlac")->isChecked());
+            });
+            // The reload counts as a change: the list shows the stored name.
+            EXPECT_TRUE(column(list(w), 0).contains(u"EVA"_s));
+        });
+    });
+    EXPECT_EQ(auditTexts(db), (QStringList{u"Zmena jedinca A1"_s, u"Zmena jedinca A1"_s,
+                                           u"Zmena chovateľa Alfa"_s}));
+}
+
+// The last active user who manages users cannot take the right from himself,
+// deactivate himself or delete himself.
+TEST(LastUserManager, TheUserEditorRefusesAndStoresNothing)
+{
+    TestDatabase db;
+    runLoggedIn(db, {.meno = u"spravca"_s, .uziv = true, .nazov = u"Správca"_s}, [&] {
+        fromMenu("Uzivatelia1", [&](QDialog* w) {
+            for (const char* box : {"uziv", "aktivny"}) {
+                select(list(w), u"Správca"_s);
+                clickWhileShown(w, "BitBtn2", [&](QDialog* ed) {
+                    ctl<QCheckBox>(ed, box)->setChecked(false);
+                    ctl<QPushButton>(ed, "BitBtn1")->click();
+                    EXPECT_EQ(ui::testing::messages(), QStringList{user::lastManagerMessage()});
+                    EXPECT_TRUE(ed->isVisible());
+                    ui::testing::messages().clear();
+                });
+            }
+        });
+    });
+    EXPECT_EQ(db.scalar(Sql(u"select concat(aktivny,uziv) from pristup where meno = 'spravca'")),
+              u"11"_s);
+    EXPECT_TRUE(auditTexts(db).isEmpty());
 }
