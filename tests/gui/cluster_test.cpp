@@ -1,7 +1,9 @@
 // A club's register on a three-node Galera cluster: data entry goes on when
 // the node in use dies.
 #include "app/program.h"
+#include "data/dberror.h"
 #include "data/query.h"
+#include "register/individual.h"
 #include "register/jedinec.h"
 #include "register/main.h"
 #include "session/session.h"
@@ -21,6 +23,62 @@
 using namespace kalvenor;
 using namespace kalvenor::test;
 using namespace Qt::StringLiterals;
+
+// Two offices change one individual at the same moment on two nodes: the
+// cluster certifies the first and gives the second up at its commit, which
+// the save reports as a change made elsewhere, keeping nothing of it.
+TEST(Cluster, ARowChangedAtTheSameMomentInAnotherOfficeIsAChangeMadeElsewhere)
+{
+    const QList<ServerInfo> nodes = galeraNodes();
+    if (nodes.size() < 2)
+        GTEST_SKIP() << "no Galera cluster in this run (galera-4 not installed)";
+    TestDatabase db(nodes[0]);
+    const int id = addIndividual(db, {.cislo = u"C1"_s, .meno = u"Ábel"_s});
+    Session first, second;
+    for (auto [s, node] : {std::pair{&first, 0}, std::pair{&second, 1}}) {
+        ConnectParams p = db.params();
+        p.port = nodes[node].port;
+        // The account reaches the other nodes a moment after it was made.
+        for (int attempt = 0;; ++attempt) {
+            try {
+                s->connection().connect(p);
+                break;
+            } catch (const DbError&) {
+                if (attempt == 50)
+                    throw;
+                QTest::qWait(100);
+            }
+        }
+        s->CurrentUser.userId = 1;
+    }
+    Query q(second.connection());
+    individual::Individual form = *individual::load(q, id);
+    q.close();
+
+    Session::Checks checks;
+    checks.after = [&](Connection&) {
+        // The second office's update waits for its commit; the first commits now.
+        Query other(first.connection());
+        individual::Individual f = *individual::load(other, id);
+        f.meno = u"Prvý"_s;
+        EXPECT_EQ(individual::zapis(first, {f, id}), individual::Saved::Yes);
+        return true;
+    };
+    form.meno = u"Druhý"_s;
+    Sql update = individual::updateStatement(form, id);
+    update << form.stored.unchanged();
+    EXPECT_EQ(
+        second.auditedChange(u"Zmena jedinca C1"_s, update, Session::AuditOrder::Before, checks),
+        Session::Outcome::Conflict);
+    // The next save of the second office finds the row changed, as on one server.
+    EXPECT_EQ(individual::zapis(second, {form, id}), individual::Saved::Changed);
+    Query check(first.connection());
+    check.add(Sql(u"select concat(meno,'|',(select count(*) from log)) from kalvenor where "
+                  u"id_jedinec = ")
+              << id);
+    check.open();
+    EXPECT_EQ(check.text(0), u"Prvý|1"_s);
+}
 
 TEST(Cluster, DataEntryGoesOnOnAnotherNodeWhenTheNodeInUseDies)
 {
