@@ -743,3 +743,25 @@ TEST(LastUserManager, TheUserEditorRefusesAndStoresNothing)
               u"11"_s);
     EXPECT_TRUE(auditTexts(db).isEmpty());
 }
+
+// "História" is out of the Tab order, so its mnemonic is the keyboard's way in.
+TEST(History, AltHOpensItFromTheUsersList)
+{
+    TestDatabase db;
+    addUser(db, {.meno = u"janko"_s, .nazov = u"Janko"_s});
+    runAs(db, kAdmin, [&] {
+        fromMenu("Uzivatelia1", [&](QDialog* w) {
+            select(list(w), u"Janko"_s);
+            list(w)->setFocus();
+            // Shortcuts go to the window that has the keyboard.
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            whileShown([](QDialog* h) { EXPECT_EQ(h->windowTitle(), u"Janko"_s); },
+                       [w] {
+                           QTest::keyClick(w, Qt::Key_H, Qt::AltModifier);
+                           // A mnemonic clicks the button a moment later, as a click looks.
+                           QTest::qWait(300);
+                       });
+        });
+    });
+}
