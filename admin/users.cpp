@@ -209,6 +209,7 @@ Saved zapis(Session& session, const User& form, std::optional<int> id, bool with
 
     KeepManager keep;
     Session::Checks checks = id ? keep.checks() : Session::Checks{};
+    checks.conflictIsOutcome = id.has_value();
     bool breederGone = false;
     if (form.chovatel && *form.chovatel >= 0) {
         auto before = checks.before;

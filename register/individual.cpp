@@ -187,6 +187,7 @@ Saved zapis(Session& session, const Save& save)
         return Saved::NumberRefused;
 
     Session::Checks checks;
+    checks.conflictIsOutcome = save.id.has_value();
     if (f.chovatel && *f.chovatel >= 0)
         checks.before = [&](Connection& c) { return chosenbreeder::hold(c, *f.chovatel); };
     Sql statement = save.id ? updateStatement(f, *save.id) : insertStatement(f);

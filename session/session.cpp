@@ -65,7 +65,7 @@ Session::Outcome Session::auditedChange(const QString& akcia, const Sql& stateme
     try {
         return change(akcia, statement, order, checks);
     } catch (const DbError& e) {
-        if (e.number() == kDeadlock)
+        if (e.number() == kDeadlock && checks.conflictIsOutcome)
             return Outcome::Conflict;
         throw;
     }

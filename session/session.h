@@ -66,6 +66,9 @@ public:
     struct Checks {
         std::function<bool(Connection&)> before; // before anything is written (locks, counts)
         std::function<bool(Connection&)> after;  // after the statement, before the commit
+        // A conflict comes back as Conflict; otherwise it throws like any failure
+        // (an insert has no row another workstation could have changed).
+        bool conflictIsOutcome = true;
     };
     Outcome auditedChange(const QString& akcia, const Sql& statement, AuditOrder order,
                           const Checks& checks);
