@@ -8,6 +8,7 @@
 #include "reports/engine/project.h"
 
 #include "support/fixtures.h"
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QCoreApplication>
@@ -15,11 +16,6 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::test;

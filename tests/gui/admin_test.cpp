@@ -15,6 +15,7 @@
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,12 +31,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-// Readable texts in failure output.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::test;
@@ -122,17 +117,6 @@ bool enabled(QWidget* w, const char* button)
     return ctl<QPushButton>(w, button)->isEnabled();
 }
 
-QStringList auditTexts(TestDatabase& db)
-{
-    Query q(db.admin());
-    q.add(u"select akcia from log where akcia not like 'Prihl%' order by id_log");
-    q.open();
-    QStringList out;
-    for (; !q.eof(); q.next())
-        out << q.text(0);
-    return out;
-}
-
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
@@ -193,12 +177,12 @@ TEST(Breeders, ListCountsEveryIndividualAndEnablesChangesByRightAndId)
             EXPECT_EQ(ui::testing::questions()[0].title, u"Otázka"_s);
             EXPECT_EQ(ui::testing::questions()[0].text, u"Chcete vymazať chovateľa Alfa,  ?"_s);
             EXPECT_EQ(column(v, 0).size(), 4);
-            EXPECT_TRUE(auditTexts(db).isEmpty());
+            EXPECT_TRUE(auditRecords(db).isEmpty());
             ui::testing::answer(true);
             ctl<QPushButton>(w, "BitBtn3")->click();
             EXPECT_EQ(column(v, 0), (QStringList{u""_s, u"Gama, Senec"_s, u"Nikto, Nikde"_s}));
             EXPECT_FALSE(enabled(w, "BitBtn2")); // no selection after a reload
-            EXPECT_EQ(auditTexts(db), QStringList{u"Vymazanie chovateľa Alfa, "_s});
+            EXPECT_EQ(auditRecords(db), QStringList{u"Vymazanie chovateľa Alfa, "_s});
 
             // Escape closes the list ("close").
             QTest::keyClick(v, Qt::Key_Escape);
@@ -225,7 +209,7 @@ TEST(Breeders, WithoutTheRightOnlyNewIsOpen)
             EXPECT_TRUE(column(list(w), 0).contains(u"Delta, "_s));
         });
     });
-    EXPECT_EQ(auditTexts(db), QStringList{u"Pridanie chovateľa Delta"_s});
+    EXPECT_EQ(auditRecords(db), QStringList{u"Pridanie chovateľa Delta"_s});
 }
 
 TEST(BreederEditor, ChecksTheNameStoresAsTypedAndKeepsTheFormOnARefusal)
@@ -294,7 +278,7 @@ TEST(BreederEditor, ChecksTheNameStoresAsTypedAndKeepsTheFormOnARefusal)
                             u"chovatelia where nazov = ' Delta '")),
               u" Delta |Nitra|Hlavná 1|a\r\nb"_s);
     EXPECT_EQ(db.scalar(Sql(u"select count(*) from chovatelia where nazov = 'Gama'")), u"2"_s);
-    EXPECT_EQ(auditTexts(db),
+    EXPECT_EQ(auditRecords(db),
               (QStringList{u"Pridanie chovateľa  Delta "_s, u"Zmena chovateľa Gama"_s}));
 }
 
@@ -337,7 +321,7 @@ TEST(Breeders, ARowDeletedElsewhereIsReportedAndLeavesNoAuditRecord)
             EXPECT_EQ(column(list(w), 0), QStringList{u"Nikto, Nikde"_s});
         });
     });
-    EXPECT_TRUE(auditTexts(db).isEmpty());
+    EXPECT_TRUE(auditRecords(db).isEmpty());
 }
 
 TEST(Users, WithoutTheRightOnlyTheOwnRowAndItsRightsStayAsStored)
@@ -390,7 +374,7 @@ TEST(Users, WithoutTheRightOnlyTheOwnRowAndItsRightsStayAsStored)
                   db.scalar(Sql(u"select heslo from pristup where id_uzivatel = ") << me),
                   u"heslo"_s));
           });
-    EXPECT_EQ(auditTexts(db), QStringList{u"Zmena užívateľa Eva K."_s});
+    EXPECT_EQ(auditRecords(db), QStringList{u"Zmena užívateľa Eva K."_s});
 }
 
 TEST(Users, AnAdministratorAddsChangesAndDeletesUsers)
@@ -483,7 +467,7 @@ TEST(Users, AnAdministratorAddsChangesAndDeletesUsers)
     EXPECT_EQ(db.scalar(Sql(u"select concat(id_chovatel,'|',aktivny,uziv,data,tlac,sprava,admin)"
                             u" from pristup where meno = 'janko'")),
               u"-1|010000"_s);
-    EXPECT_EQ(auditTexts(db),
+    EXPECT_EQ(auditRecords(db),
               (QStringList{u"Vloženie užívateľa Peter"_s, u"Zmena užívateľa Janko"_s,
                            u"Vymazanie užívateľa Peter"_s, u"Vymazanie užívateľa Správca"_s}));
 }
@@ -609,7 +593,7 @@ TEST(FailedStatements, AWindowThatCannotLoadStaysShutAndARefusedSaveKeepsTheForm
             });
         });
     });
-    EXPECT_EQ(auditTexts(db), QStringList{u"Pridanie chovateľa Delta"_s});
+    EXPECT_EQ(auditRecords(db), QStringList{u"Pridanie chovateľa Delta"_s});
     EXPECT_EQ(db.scalar(Sql(u"select concat(adresa,'|',popis) from chovatelia where nazov = "
                             u"'Delta'")),
               u"BA|krátky"_s);
