@@ -48,11 +48,25 @@ function(kalvenor_add_test name)
   add_executable(${name} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE kalvenor_gui kalvenor_test_support_gui)
+    # Qt's test library defines QT_TESTCASE_BUILDDIR per folder, and a
+    # precompiled header is reused only under the same value: the first window
+    # test of each folder compiles the headers, the others reuse them.
+    get_directory_property(pch KALVENOR_GUI_TEST_PCH)
+    if(pch)
+      kalvenor_reuse_precompiled(${name} ${pch})
+    else()
+      kalvenor_precompile(${name} test_gui)
+      set_directory_properties(PROPERTIES KALVENOR_GUI_TEST_PCH ${name})
+    endif()
   else()
     target_link_libraries(${name} PRIVATE kalvenor_core kalvenor_test_main)
+    kalvenor_reuse_precompiled(${name} kalvenor_test_support)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_LABEL)
+    add_dependencies(tests_unit_db_gui ${name})
+  endif()
   if(T_LABEL)
     set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL})
   elseif(T_GUI)
@@ -77,5 +91,42 @@ function(kalvenor_add_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "kalvenor_db;kalvenor_galera")
   elseif(T_DB)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kalvenor_db)
+  endif()
+endfunction()
+
+# Precompiled headers: the Qt (and GoogleTest) headers are most of every
+# translation unit's compile time. One header set per kind of target; test
+# executables reuse the one their support library compiled. Code must still
+# include what it uses: -DKALVENOR_PCH=OFF builds without them.
+option(KALVENOR_PCH "Precompile the Qt and GoogleTest headers" ON)
+set(KALVENOR_PCH_CORE
+  <QByteArray> <QColor> <QDir> <QFile> <QFont> <QHash> <QImage> <QList> <QObject>
+  <QPainter> <QString> <QStringList> <QVariant>
+  <functional> <memory> <optional> <vector>)
+set(KALVENOR_PCH_GUI ${KALVENOR_PCH_CORE}
+  <QApplication> <QBoxLayout> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QHeaderView>
+  <QKeyEvent> <QLabel> <QLineEdit> <QPushButton> <QTableView> <QWidget>)
+# kalvenor_precompile(target core|gui|test|test_gui): the header set of that kind.
+function(kalvenor_precompile target kind)
+  if(NOT KALVENOR_PCH)
+    return()
+  endif()
+  if(kind STREQUAL "core")
+    target_precompile_headers(${target} PRIVATE ${KALVENOR_PCH_CORE})
+  elseif(kind STREQUAL "gui")
+    target_precompile_headers(${target} PRIVATE ${KALVENOR_PCH_GUI})
+  elseif(kind STREQUAL "test")
+    target_precompile_headers(${target} PRIVATE ${KALVENOR_PCH_CORE} <gtest/gtest.h>)
+  elseif(kind STREQUAL "test_gui")
+    target_precompile_headers(${target} PRIVATE ${KALVENOR_PCH_GUI} <gtest/gtest.h>)
+  else()
+    message(FATAL_ERROR "kalvenor_precompile: unknown kind ${kind}")
+  endif()
+endfunction()
+# kalvenor_reuse_precompiled(target from): the headers `from` precompiled, for a
+# target compiled with the same flags.
+function(kalvenor_reuse_precompiled target from)
+  if(KALVENOR_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
   endif()
 endfunction()

@@ -10,15 +10,10 @@
 #include "session/session.h"
 
 #include "support/fixtures.h"
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <gtest/gtest.h>
-
-// Readable texts in failure output.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::test;

@@ -3,6 +3,7 @@
 #include "data/query.h"
 #include "session/audit.h"
 
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "register/autosex.h"
 
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QHash>
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
-// Readable texts in failure output.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::test;

@@ -9,6 +9,7 @@
 #include "reports/engine/project.h"
 
 #include "support/fixtures.h"
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QCoreApplication>
@@ -18,11 +19,6 @@
 #include <optional>
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::test;

@@ -6,6 +6,7 @@
 #include "data/transaction.h"
 #include "register/listmodel.h"
 
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QThread>

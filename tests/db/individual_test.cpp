@@ -8,6 +8,7 @@
 #include "register/listmodel.h"
 #include "session/session.h"
 
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QPainter>
@@ -15,12 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <thread>
-
-// Readable texts in failure output.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::individual;

@@ -3,6 +3,7 @@
 #include "session/login.h"
 #include "session/password.h"
 
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "session/session.h"
 
 #include "support/fixtures.h"
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,7 @@ struct Workstations {
     }
     void exec(const Sql& sql) { db.admin().exec(sql); }
     QString scalar(const Sql& sql) { return db.scalar(sql); }
-    QString audit()
-    {
-        return db.scalar(Sql(u"select ifnull(group_concat(akcia order by id_log separator '|'),"
-                             u"'') from log"));
-    }
+    QString audit() { return auditTexts(db); }
 };
 
 // A change another workstation makes to a stored row, and whether a save

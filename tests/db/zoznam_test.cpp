@@ -10,16 +10,12 @@
 
 #include "support/fixtures.h"
 #include "support/pdftext.h"
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::test;

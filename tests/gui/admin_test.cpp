@@ -18,6 +18,7 @@
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,12 +34,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-// Readable texts in failure output.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::test;
@@ -125,17 +120,6 @@ bool enabled(QWidget* w, const char* button)
     return ctl<QPushButton>(w, button)->isEnabled();
 }
 
-QStringList auditTexts(TestDatabase& db)
-{
-    Query q(db.admin());
-    q.add(u"select akcia from log where akcia not like 'Prihl%' order by id_log");
-    q.open();
-    QStringList out;
-    for (; !q.eof(); q.next())
-        out << q.text(0);
-    return out;
-}
-
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
@@ -196,12 +180,12 @@ TEST(Breeders, ListCountsEveryIndividualAndEnablesChangesByRightAndId)
             EXPECT_EQ(ui::testing::questions()[0].title, u"Otázka"_s);
             EXPECT_EQ(ui::testing::questions()[0].text, u"Chcete vymazať chovateľa Alfa,  ?"_s);
             EXPECT_EQ(column(v, 0).size(), 4);
-            EXPECT_TRUE(auditTexts(db).isEmpty());
+            EXPECT_TRUE(auditRecords(db).isEmpty());
             ui::testing::answer(true);
             ctl<QPushButton>(w, "BitBtn3")->click();
             EXPECT_EQ(column(v, 0), (QStringList{u""_s, u"Gama, Senec"_s, u"Nikto, Nikde"_s}));
             EXPECT_FALSE(enabled(w, "BitBtn2")); // no selection after a reload
-            EXPECT_EQ(auditTexts(db), QStringList{u"Vymazanie chovateľa Alfa, "_s});
+            EXPECT_EQ(auditRecords(db), QStringList{u"Vymazanie chovateľa Alfa, "_s});
 
             // Escape closes the list ("close").
             QTest::keyClick(v, Qt::Key_Escape);
@@ -228,7 +212,7 @@ TEST(Breeders, WithoutTheRightOnlyNewIsOpen)
             EXPECT_TRUE(column(list(w), 0).contains(u"Delta, "_s));
         });
     });
-    EXPECT_EQ(auditTexts(db), QStringList{u"Pridanie chovateľa Delta"_s});
+    EXPECT_EQ(auditRecords(db), QStringList{u"Pridanie chovateľa Delta"_s});
 }
 
 TEST(BreederEditor, ChecksTheNameStoresAsTypedAndKeepsTheFormOnARefusal)
@@ -297,7 +281,7 @@ TEST(BreederEditor, ChecksTheNameStoresAsTypedAndKeepsTheFormOnARefusal)
                             u"chovatelia where nazov = ' Delta '")),
               u" Delta |Nitra|Hlavná 1|a\r\nb"_s);
     EXPECT_EQ(db.scalar(Sql(u"select count(*) from chovatelia where nazov = 'Gama'")), u"2"_s);
-    EXPECT_EQ(auditTexts(db),
+    EXPECT_EQ(auditRecords(db),
               (QStringList{u"Pridanie chovateľa  Delta "_s, u"Zmena chovateľa Gama"_s}));
 }
 
@@ -340,7 +324,7 @@ TEST(Breeders, ARowDeletedElsewhereIsReportedAndLeavesNoAuditRecord)
             EXPECT_EQ(column(list(w), 0), QStringList{u"Nikto, Nikde"_s});
         });
     });
-    EXPECT_TRUE(auditTexts(db).isEmpty());
+    EXPECT_TRUE(auditRecords(db).isEmpty());
 }
 
 TEST(Users, WithoutTheRightOnlyTheOwnRowAndItsRightsStayAsStored)
@@ -393,7 +377,7 @@ TEST(Users, WithoutTheRightOnlyTheOwnRowAndItsRightsStayAsStored)
                   db.scalar(Sql(u"select heslo from pristup where id_uzivatel = ") << me),
                   u"heslo"_s));
           });
-    EXPECT_EQ(auditTexts(db), QStringList{u"Zmena užívateľa Eva K."_s});
+    EXPECT_EQ(auditRecords(db), QStringList{u"Zmena užívateľa Eva K."_s});
 }
 
 TEST(Users, AnAdministratorAddsChangesAndDeletesUsers)
@@ -487,7 +471,7 @@ TEST(Users, AnAdministratorAddsChangesAndDeletesUsers)
     EXPECT_EQ(db.scalar(Sql(u"select concat(id_chovatel,'|',aktivny,uziv,data,tlac,sprava,admin)"
                             u" from pristup where meno = 'janko'")),
               u"-1|010000"_s);
-    EXPECT_EQ(auditTexts(db),
+    EXPECT_EQ(auditRecords(db),
               (QStringList{u"Vloženie užívateľa Peter"_s, u"Zmena užívateľa Janko"_s,
                            u"Vymazanie užívateľa Peter"_s}));
 }
@@ -613,7 +597,7 @@ TEST(FailedStatements, AWindowThatCannotLoadStaysShutAndARefusedSaveKeepsTheForm
             });
         });
     });
-    EXPECT_EQ(auditTexts(db), QStringList{u"Pridanie chovateľa Delta"_s});
+    EXPECT_EQ(auditRecords(db), QStringList{u"Pridanie chovateľa Delta"_s});
     EXPECT_EQ(db.scalar(Sql(u"select concat(adresa,'|',popis) from chovatelia where nazov = "
                             u"'Delta'")),
               u"BA|krátky"_s);
@@ -641,7 +625,7 @@ TEST(ChangedElsewhere, EveryEditorAsksWhatToDoAndDoesIt)
         // The individual editor, from the main list.
         QTableView* main = list(&mainWindow());
         const auto openIndividual = [&](std::function<void(QDialog*)> act) {
-            main->selectRow(int(listNumbers().indexOf(u"A1"_s)));
+            selectNumber(u"A1"_s);
             clickWhileShown(&mainWindow(), "Button2", std::move(act));
         };
         openIndividual([&](QDialog* ed) {
@@ -716,8 +700,8 @@ TEST(ChangedElsewhere, EveryEditorAsksWhatToDoAndDoesIt)
             EXPECT_TRUE(column(list(w), 0).contains(u"EVA"_s));
         });
     });
-    EXPECT_EQ(auditTexts(db), (QStringList{u"Zmena jedinca A1"_s, u"Zmena jedinca A1"_s,
-                                           u"Zmena chovateľa Alfa"_s}));
+    EXPECT_EQ(auditRecords(db), (QStringList{u"Zmena jedinca A1"_s, u"Zmena jedinca A1"_s,
+                                             u"Zmena chovateľa Alfa"_s}));
 }
 
 // The last active user who manages users cannot take the right from himself,
@@ -741,7 +725,7 @@ TEST(LastUserManager, TheUserEditorRefusesAndStoresNothing)
     });
     EXPECT_EQ(db.scalar(Sql(u"select concat(aktivny,uziv) from pristup where meno = 'spravca'")),
               u"11"_s);
-    EXPECT_TRUE(auditTexts(db).isEmpty());
+    EXPECT_TRUE(auditRecords(db).isEmpty());
 }
 
 // "História" is out of the Tab order, so its mnemonic is the keyboard's way in.

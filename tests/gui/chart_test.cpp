@@ -13,6 +13,7 @@
 #include "support/fixtures.h"
 #include "support/gui.h"
 #include "support/pdftext.h"
+#include "support/printing.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -48,15 +49,6 @@ void settings(TestDatabase& db, int mode, bool descriptions)
     exec(db, Sql(u"insert into zostavy (id_uzivatel,rasa,pchovatel,pjedincov) Values(")
                  << user << u"," << mode << u"," << int(descriptions) << u"," << int(descriptions)
                  << u")");
-}
-
-void selectNumber(const QString& cislo)
-{
-    QTableView* v = ctl<QTableView>(&mainWindow(), "ListView1");
-    const int row = int(listNumbers().indexOf(cislo));
-    ASSERT_GE(row, 0) << cislo.toStdString();
-    v->selectionModel()->setCurrentIndex(
-        v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // One individual and its 30 ancestors, each in the register; the texts come

@@ -11,6 +11,7 @@
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

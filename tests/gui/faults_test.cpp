@@ -10,6 +10,7 @@
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,25 +29,6 @@
 using namespace kalvenor;
 using namespace kalvenor::test;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void selectNumber(const QString& cislo)
-{
-    QTableView* v = ctl<QTableView>(&mainWindow(), "ListView1");
-    const int row = int(listNumbers().indexOf(cislo));
-    ASSERT_GE(row, 0) << cislo.toStdString();
-    v->selectionModel()->setCurrentIndex(
-        v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-QString auditTexts(TestDatabase& db)
-{
-    return db.scalar(Sql(u"select ifnull(group_concat(akcia order by id_log separator '|'),'') "
-                         u"from log where akcia not like 'Prihl%'"));
-}
-
-} // namespace
 
 TEST(DeletedElsewhere, OpeningOrDeletingARowThatIsGoneSaysSoAndReloads)
 {

@@ -14,6 +14,7 @@
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,12 +33,6 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
-
-// Readable texts in failure output.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::test;
@@ -106,22 +101,6 @@ void storePhoto(TestDatabase& db, const QString& cislo, const QByteArray& foto)
     q.setBlob(u"foto", foto);
     q.setBlob(u"foto_mini", QByteArray("mini"));
     q.post();
-}
-
-// Audit records other than the login.
-QString auditTexts(TestDatabase& db)
-{
-    return db.scalar(Sql(u"select ifnull(group_concat(akcia order by id_log separator '|'),'') "
-                         u"from log where akcia not like 'Prihl%'"));
-}
-
-void selectNumber(const QString& cislo)
-{
-    QTableView* v = ctl<QTableView>(&mainWindow(), "ListView1");
-    const int row = int(listNumbers().indexOf(cislo));
-    ASSERT_GE(row, 0) << cislo.toStdString();
-    v->selectionModel()->setCurrentIndex(
-        v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // Opens a window from the main window's command on the row of that number and

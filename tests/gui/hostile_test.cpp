@@ -15,6 +15,7 @@
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QApplication>
 #include <QCheckBox>

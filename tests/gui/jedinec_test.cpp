@@ -10,6 +10,7 @@
 #include "ui/ui.h"
 
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,12 +28,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-// Readable texts in failure output.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::test;

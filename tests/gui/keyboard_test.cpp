@@ -9,6 +9,7 @@
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

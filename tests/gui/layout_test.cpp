@@ -14,6 +14,7 @@
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/printing.h"
 #include "support/widgettree.h"
 
 #include <QAction>

@@ -7,6 +7,7 @@
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QComboBox>
 #include <QHeaderView>

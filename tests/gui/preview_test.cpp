@@ -8,6 +8,7 @@
 #include "ui/ui.h"
 
 #include "support/pdftext.h"
+#include "support/printing.h"
 #include "support/testserver.h"
 #include "support/widgettree.h"
 

@@ -8,6 +8,7 @@
 #include "ui/ui.h"
 
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QCheckBox>
 #include <QFile>

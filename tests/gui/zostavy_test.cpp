@@ -13,6 +13,7 @@
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/printing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,12 +22,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-// Readable texts in failure output.
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kalvenor;
 using namespace kalvenor::test;

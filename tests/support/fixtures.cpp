@@ -48,4 +48,20 @@ int addIndividual(TestDatabase& db, const IndividualSpec& i)
     return lastId(db);
 }
 
+QStringList auditRecords(TestDatabase& db)
+{
+    Query q(db.admin());
+    q.add(u"select akcia from log where akcia not like 'Prihl%' order by id_log");
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out << q.text(0);
+    return out;
+}
+
+QString auditTexts(TestDatabase& db)
+{
+    return auditRecords(db).join(u'|');
+}
+
 } // namespace kalvenor::test

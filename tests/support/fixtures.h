@@ -3,6 +3,7 @@
 #include "support/testserver.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kalvenor::test {
 
@@ -34,5 +35,10 @@ struct IndividualSpec {
     QString farba;
 };
 int addIndividual(TestDatabase& db, const IndividualSpec& individual);
+
+// The audit records other than logins, oldest first.
+QStringList auditRecords(TestDatabase& db);
+// The same joined by "|" ("" without any), to compare in one line.
+QString auditTexts(TestDatabase& db);
 
 } // namespace kalvenor::test

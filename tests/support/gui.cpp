@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -66,6 +67,15 @@ QStringList listNumbers()
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->cell(r, 1);
     return out;
+}
+
+void selectNumber(const QString& cislo)
+{
+    QTableView* v = ctl<QTableView>(&mainWindow(), "ListView1");
+    const int row = int(listNumbers().indexOf(cislo));
+    ASSERT_GE(row, 0) << cislo.toStdString();
+    v->selectionModel()->setCurrentIndex(
+        v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QObject* findNamed(const QObject* parent, const QString& name, const char* type)

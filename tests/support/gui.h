@@ -29,6 +29,9 @@ Session& session();
 TMain& mainWindow();
 const IndividualListModel* listModel();
 QStringList listNumbers();
+// Makes the main list's row of that number the current one (the test fails
+// when the list has no such row).
+void selectNumber(const QString& cislo);
 
 // A control of a window by its name; a missing one ends the test run with a
 // message (tests reach controls only through their names).

@@ -1,7 +1,7 @@
 #include "support/widgettree.h"
 
 #include "register/pictureview.h"
-#include "support/testserver.h"
+#include "support/golden.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -21,15 +20,10 @@
 #include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -413,23 +407,6 @@ void dump(QStringList& out, const QWidget* w, int depth, bool tabPage = false)
     }
 }
 
-QString goldenPath(const QString& name)
-{
-    QString source = qEnvironmentVariable("KALVENOR_SOURCE_DIR");
-    if (source.isEmpty())
-        source = QString::fromUtf8(KALVENOR_SOURCE_DIR);
-    return source + u"/tests/golden/"_s + name + u".txt"_s;
-}
-
-bool writeText(const QString& path, const QString& text)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
-}
-
 } // namespace
 
 QString widgetTree(const QWidget* window)
@@ -440,92 +417,9 @@ QString widgetTree(const QWidget* window)
     return out.join(u'\n') + u'\n';
 }
 
-QString lineDiff(const QString& expected, const QString& actual)
-{
-    const QStringList a = expected.split(u'\n');
-    const QStringList b = actual.split(u'\n');
-    const qsizetype n = a.size(), m = b.size();
-    // Longest common subsequence of lines; dumps are short.
-    std::vector<std::vector<int>> lcs(std::size_t(n + 1), std::vector<int>(std::size_t(m + 1)));
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        for (qsizetype j = m - 1; j >= 0; --j) {
-            auto& cell = lcs[std::size_t(i)][std::size_t(j)];
-            cell = a[i] == b[j] ? lcs[std::size_t(i + 1)][std::size_t(j + 1)] + 1
-                                : std::max(lcs[std::size_t(i + 1)][std::size_t(j)],
-                                           lcs[std::size_t(i)][std::size_t(j + 1)]);
-        }
-    }
-    struct Line {
-        QChar op;
-        QString text;
-        qsizetype expectedLine;
-    };
-    std::vector<Line> ops;
-    qsizetype i = 0, j = 0;
-    while (i < n || j < m) {
-        if (i < n && j < m && a[i] == b[j]) {
-            ops.push_back({u' ', a[i], i + 1});
-            ++i;
-            ++j;
-        } else if (i < n && (j == m || lcs[std::size_t(i + 1)][std::size_t(j)] >=
-                                           lcs[std::size_t(i)][std::size_t(j + 1)])) {
-            ops.push_back({u'-', a[i], i + 1});
-            ++i;
-        } else {
-            ops.push_back({u'+', b[j], i + 1});
-            ++j;
-        }
-    }
-    // Changed lines with two lines of context around each, in blocks.
-    constexpr qsizetype kContext = 2;
-    const qsizetype count = qsizetype(ops.size());
-    std::vector<bool> shown(std::size_t(count), false);
-    for (qsizetype k = 0; k < count; ++k) {
-        if (ops[std::size_t(k)].op == u' ')
-            continue;
-        for (qsizetype x = std::max<qsizetype>(0, k - kContext);
-             x <= std::min(count - 1, k + kContext); ++x)
-            shown[std::size_t(x)] = true;
-    }
-    QString out = u"--- expected\n+++ actual\n"_s;
-    for (qsizetype k = 0; k < count; ++k) {
-        if (!shown[std::size_t(k)])
-            continue;
-        if (k == 0 || !shown[std::size_t(k - 1)])
-            out += u"@@ expected line %1 @@\n"_s.arg(ops[std::size_t(k)].expectedLine);
-        out += ops[std::size_t(k)].op + ops[std::size_t(k)].text + u'\n';
-    }
-    return out;
-}
-
 void expectTree(const QWidget* window, const QString& goldenName)
 {
-    const QString actual = widgetTree(window);
-    const QString path = goldenPath(goldenName);
-    if (qEnvironmentVariable("KALVENOR_UPDATE_GOLDEN") == u"1"_s) {
-        // Writes the golden file; review its diff before committing it.
-        if (!writeText(path, actual))
-            ADD_FAILURE() << "cannot write " << path.toStdString();
-        else
-            std::printf("updated %s\n", qPrintable(path));
-        return;
-    }
-    QFile f(path);
-    const bool found = f.open(QIODevice::ReadOnly);
-    QString expected = found ? QString::fromUtf8(f.readAll()) : QString();
-    expected.replace(u"\r\n"_s, u"\n"_s); // a checkout with Windows line ends
-    if (found && expected == actual)
-        return;
-    const QString saved = scratchDir(u"golden-"_s + goldenName) + u'/' + goldenName + u".txt"_s;
-    const bool written = writeText(saved, actual);
-    ADD_FAILURE() << "the layout of window \"" << goldenName.toStdString() << "\" differs from "
-                  << path.toStdString() << "\n"
-                  << (found ? lineDiff(expected, actual).toStdString()
-                            : std::string("(no golden file yet)\n"))
-                  << (written ? "actual dump: " + saved.toStdString()
-                              : "could not write the dump to " + saved.toStdString())
-                  << "\nAfter review, copy it over the golden file, or run the test with "
-                     "KALVENOR_UPDATE_GOLDEN=1.";
+    expectGolden(widgetTree(window).toUtf8(), goldenName + u".txt"_s, Golden::Text);
 }
 
 } // namespace kalvenor::test

@@ -5,13 +5,9 @@
 #include "data/cp1250.h"
 #include "session/session.h"
 
-#include <gtest/gtest.h>
+#include "support/printing.h"
 
-// Readable texts in failure output.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include <gtest/gtest.h>
 
 using namespace kalvenor;
 using namespace Qt::StringLiterals;

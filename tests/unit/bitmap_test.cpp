@@ -2,6 +2,8 @@
 
 #include "picturebytes.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "data/colortext.h"
 
+#include "support/printing.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 

@@ -1,6 +1,8 @@
 #include "data/connection.h"
 #include "data/cp1250.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
 using namespace kalvenor;

@@ -6,6 +6,7 @@
 #include "reports/engine/project.h"
 
 #include "support/pdftext.h"
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QCoreApplication>

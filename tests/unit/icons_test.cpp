@@ -1,5 +1,7 @@
 #include "resources/icons.h"
 
+#include "support/printing.h"
+
 #include <QGuiApplication>
 #include <QList>
 #include <QSize>

@@ -1,5 +1,7 @@
 #include "register/listmodel.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>

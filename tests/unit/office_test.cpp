@@ -7,6 +7,7 @@
 #include "reports/engine/rtf.h"
 
 #include "support/pdftext.h"
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QCoreApplication>

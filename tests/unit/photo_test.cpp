@@ -1,6 +1,8 @@
 #include "picture/jpeg.h"
 #include "picture/photo.h"
 
+#include "support/printing.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>

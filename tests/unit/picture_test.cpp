@@ -5,6 +5,7 @@
 #include "picture/picture.h"
 
 #include "picturebytes.h"
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QBuffer>

@@ -1,6 +1,7 @@
 #include "data/error.h"
 #include "data/savefile.h"
 
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QFile>

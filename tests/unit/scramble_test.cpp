@@ -1,6 +1,8 @@
 #include "session/audit.h"
 #include "session/scramble.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
 using namespace kalvenor;

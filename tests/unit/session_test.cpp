@@ -2,6 +2,8 @@
 #include "session/audit.h"
 #include "session/login.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>

@@ -5,6 +5,8 @@
 
 #include "data/cp1250.h"
 
+#include "support/printing.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>

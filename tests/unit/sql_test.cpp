@@ -1,6 +1,8 @@
 #include "data/connection.h"
 #include "data/sql.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
 using namespace kalvenor;

@@ -5,6 +5,8 @@
 
 #include "picturebytes.h"
 
+#include "support/printing.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QTransform>

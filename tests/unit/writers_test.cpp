@@ -6,6 +6,8 @@
 #include "reports/engine/project.h"
 #include "reports/engine/rtf.h"
 
+#include "support/golden.h"
+#include "support/printing.h"
 #include "support/testserver.h"
 
 #include <QCoreApplication>
@@ -91,39 +93,6 @@ Report smallChart(const QString& name = u"Čiko „Ľubo“ <b>&</b>"_s)
     r.name = u"Report1"_s;
     r.pages.push_back(page);
     return r;
-}
-
-QString goldenPath(const QString& name)
-{
-    QString source = qEnvironmentVariable("KALVENOR_SOURCE_DIR");
-    if (source.isEmpty())
-        source = QString::fromUtf8(KALVENOR_SOURCE_DIR);
-    return source + u"/tests/golden/"_s + name;
-}
-
-void expectGolden(const QByteArray& actual, const QString& name)
-{
-    const QString path = goldenPath(name);
-    if (qEnvironmentVariable("KALVENOR_UPDATE_GOLDEN") == u"1"_s) {
-        // Written for review: check the diff before committing it.
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-        f.write(actual);
-        return;
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString() << " is missing";
-    const QByteArray expected = f.readAll();
-    if (expected == actual)
-        return;
-    const QString saved = scratchDir(u"golden"_s) + u'/' + name;
-    QFile out(saved);
-    if (out.open(QIODevice::WriteOnly))
-        out.write(actual);
-    ADD_FAILURE() << name.toStdString() << " differs from " << path.toStdString()
-                  << "; written: " << saved.toStdString()
-                  << "\nAfter review, copy it over the golden file, or run the test with "
-                     "KALVENOR_UPDATE_GOLDEN=1.";
 }
 
 } // namespace
