@@ -55,12 +55,8 @@ std::optional<Breeder> load(Connection& connection, int id)
     Query q(connection);
     Breeder b;
     b.stored = storedValues();
-    q.add(Sql(u"select *") << b.stored.selectList() << u" from chovatelia where id_chovatel = "
-                           << id);
-    q.open();
-    if (q.eof())
+    if (!b.stored.openRow(q, Sql(u" from chovatelia where id_chovatel = ") << id))
         return std::nullopt;
-    b.stored.read(q);
     b.nazov = q.text(u"nazov");
     b.adresa = q.text(u"adresa");
     b.adresa1 = q.text(u"adresa1");
@@ -95,8 +91,7 @@ QString deleteQuestion(const QString& caption)
 
 QString goneMessage(const QString& caption)
 {
-    return u"Chovateľ "_s + caption +
-           u" už v databáze neexistuje, medzitým ho vymazal iný užívateľ. Zoznam sa obnoví."_s;
+    return records::goneMessage(u"Chovateľ "_s + caption);
 }
 
 bool nameExists(Connection& connection, const QString& nazov)

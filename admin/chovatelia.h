@@ -1,14 +1,9 @@
 #pragma once
 
-#include "ui/editresult.h"
-
-#include <QDialog>
+#include "ui/recordlist.h"
 
 #include <functional>
 #include <optional>
-
-class QPushButton;
-class QTableView;
 
 namespace kalvenor {
 
@@ -16,7 +11,7 @@ class Session;
 class TextRowsModel;
 
 // The breeders list: every breeder with the number of its individuals.
-class Tchovatelia : public QDialog {
+class Tchovatelia : public RecordList {
     Q_OBJECT
 public:
     // Windows the list opens; the start-up code supplies them.
@@ -27,26 +22,19 @@ public:
 
     Tchovatelia(Session& session, Links links, QWidget* parent);
 
-    // Loads the list and shows the window modally. A load that fails throws
-    // and the window does not open.
-    void zobraz();
     // (Re)loads the whole list; a load that fails keeps the rows shown.
     void nacitaj();
 
 private:
-    void enableBySelection();
-    void openEditor(std::optional<int> id);
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    std::optional<int> selectedId() const;
-    QString selectedCaption() const;
+    void reload() override { nacitaj(); }
+    void enableBySelection() override;
+    EditResult editRecord(std::optional<int> id) override { return links_.chovatel(id); }
+    QString goneMessage(const QString& caption) const override;
+    void BitBtn3Click() override;
 
     Session& session_;
     Links links_;
     TextRowsModel* model;
-    QTableView* ListView1;
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *Button1;
 };
 
 } // namespace kalvenor

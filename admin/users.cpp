@@ -108,11 +108,8 @@ std::optional<User> load(Connection& connection, int id)
     Query q(connection);
     User u;
     u.stored = storedValues();
-    q.add(Sql(u"select *") << u.stored.selectList() << u" from pristup where id_uzivatel = " << id);
-    q.open();
-    if (q.eof())
+    if (!u.stored.openRow(q, Sql(u" from pristup where id_uzivatel = ") << id))
         return std::nullopt;
-    u.stored.read(q);
     u.meno = q.text(u"meno");
     u.nazov = q.text(u"nazov");
     u.aktivny = q.flag(u"aktivny");
@@ -142,8 +139,7 @@ QString deleteQuestion(const QString& caption)
 
 QString goneMessage(const QString& caption)
 {
-    return u"Užívateľ "_s + caption +
-           u" už v databáze neexistuje, medzitým ho vymazal iný užívateľ. Zoznam sa obnoví."_s;
+    return records::goneMessage(u"Užívateľ "_s + caption);
 }
 
 QString lastManagerMessage()

@@ -13,14 +13,20 @@ QString StoredValues::alias(const QString& column)
     return u"stored_"_s + column;
 }
 
-Sql StoredValues::selectList() const
+bool StoredValues::openRow(Query& query, const Sql& from)
 {
     // hex() gives the bytes in the column's own character set, whatever the
     // connection speaks, so nothing is lost or folded on the way.
-    Sql s;
+    Sql s(u"select *");
     for (const QString& c : columns_)
         s << u",hex(" << identifier(c) << u") as " << identifier(alias(c));
-    return s;
+    query.clear();
+    query.add(s << from);
+    query.open();
+    if (query.eof())
+        return false;
+    read(query);
+    return true;
 }
 
 void StoredValues::read(const Query& row)

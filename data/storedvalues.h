@@ -21,11 +21,10 @@ public:
     StoredValues() = default;
     explicit StoredValues(QStringList columns);
 
-    // Select-list items that read the columns' stored bytes, each led by a
-    // comma, to follow the row's own select list.
-    Sql selectList() const;
-    // Takes the bytes from the current row of a query that used selectList().
-    void read(const Query& row);
+    // Runs "select *", the columns' stored bytes and `from` (the statement's
+    // table and condition) on the query and keeps the first row's bytes; false
+    // when there is no row.
+    bool openRow(Query& query, const Sql& from);
 
     bool isEmpty() const { return columns_.isEmpty(); }
     // " and hex(`column`) <=> '…'" for every column but those in `skip`
@@ -34,6 +33,7 @@ public:
 
 private:
     static QString alias(const QString& column);
+    void read(const Query& row);
 
     QStringList columns_;
     std::vector<std::optional<QString>> hex_; // NULL: none

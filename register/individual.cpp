@@ -80,15 +80,10 @@ int sexIndex(qint64 stored)
 
 std::optional<Individual> load(Query& query, int id)
 {
-    query.clear();
     Individual r;
     r.stored = storedValues();
-    query.add(Sql(u"select *") << r.stored.selectList() << u" from kalvenor where id_jedinec = "
-                               << id);
-    query.open();
-    if (query.eof())
+    if (!r.stored.openRow(query, Sql(u" from kalvenor where id_jedinec = ") << id))
         return std::nullopt;
-    r.stored.read(query);
     r.cislo = query.text(u"cislo");
     r.rasa = query.text(u"rasa");
     r.meno = query.text(u"meno");
@@ -146,8 +141,7 @@ QString numberTakenMessage()
 
 QString goneMessage(const QString& cislo)
 {
-    return u"Jedinec "_s + cislo +
-           u" už v databáze neexistuje, medzitým ho vymazal iný užívateľ. Zoznam sa obnoví."_s;
+    return records::goneMessage(u"Jedinec "_s + cislo);
 }
 
 bool numberExists(Connection& connection, const QString& cislo)

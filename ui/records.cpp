@@ -2,6 +2,8 @@
 
 #include "data/query.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kalvenor::records {
 
 bool blank(QStringView text)
@@ -11,6 +13,12 @@ bool blank(QStringView text)
             return false;
     }
     return true;
+}
+
+QString goneMessage(const QString& subject)
+{
+    return subject +
+           u" už v databáze neexistuje, medzitým ho vymazal iný užívateľ. Zoznam sa obnoví."_s;
 }
 
 bool exists(Connection& connection, const Sql& count)

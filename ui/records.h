@@ -19,6 +19,10 @@ inline constexpr int CaptionRole = Qt::UserRole + 2;
 // True when a text is nothing but blanks (control characters count as blanks).
 bool blank(QStringView text);
 
+// Shown when the record named by `subject` (its kind and caption) was deleted
+// meanwhile at another workstation.
+QString goneMessage(const QString& subject);
+
 // True when a count statement counts any row (the database's comparison).
 bool exists(Connection& connection, const Sql& count);
 
