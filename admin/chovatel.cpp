@@ -83,13 +83,7 @@ Tchovatel::Tchovatel(Session& session, QWidget* parent)
     ui::buttonKeys(this);
     ui::on(BitBtn1, &QPushButton::clicked, this, &Tchovatel::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Tchovatel::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        nazov->setFocus();
+    setFirstField(nazov);
 }
 
 bool Tchovatel::FormShow()

@@ -28,9 +28,6 @@ public:
     bool newBreeder = false;
     bool breederSaved = false;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // Each opening: an empty form or the breeder's values; false when the
     // breeder no longer exists.

@@ -106,13 +106,7 @@ TUzivatel::TUzivatel(Session& session, QWidget* parent)
     connect(Edit1, &QLineEdit::returnPressed, Edit2, [this] { Edit2->setFocus(); });
     ui::on(BitBtn1, &QPushButton::clicked, this, &TUzivatel::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TUzivatel::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        Edit3->setFocus();
+    setFirstField(Edit3);
 }
 
 bool TUzivatel::FormShow()

@@ -25,9 +25,6 @@ public:
     bool newUser = false;
     bool userSaved = false;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // Each opening: rights boxes, breeder choices, an empty form or the
     // user's values; false when the user no longer exists.

@@ -82,6 +82,7 @@ Tjedinec::Tjedinec(Session& session, QWidget* parent)
     build();
     layOut();
     connectSignals();
+    setFirstField(cislo);
 }
 
 void Tjedinec::build()
@@ -315,16 +316,6 @@ bool Tjedinec::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void Tjedinec::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        cislo->setFocus();
-        // The bulk-entry box may have just appeared: place it before the window is drawn.
-        layout()->activate();
-    }
 }
 
 bool Tjedinec::FormShow()

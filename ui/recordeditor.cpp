@@ -2,6 +2,9 @@
 
 #include "ui/ui.h"
 
+#include <QLayout>
+#include <QShowEvent>
+
 using namespace Qt::StringLiterals;
 
 namespace kalvenor {
@@ -24,6 +27,16 @@ EditResult RecordEditor::edit(std::optional<int> id)
     if (gone_)
         return EditResult::Gone;
     return saved_ ? EditResult::Saved : EditResult::Unchanged;
+}
+
+void RecordEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && firstField_) {
+        firstField_->setFocus();
+        // What the opening showed or hid is placed before the window is drawn.
+        layout()->activate();
+    }
 }
 
 void RecordEditor::done(int result)

@@ -40,6 +40,10 @@ protected:
     // Change mode: the record's id.
     std::optional<int> recordId() const { return id_; }
 
+    // The field that has the focus at each opening.
+    void setFirstField(QWidget* field) { firstField_ = field; }
+    void showEvent(QShowEvent* event) override;
+
     // The record is gone: the editor closes and its list says so.
     void closeGone();
 
@@ -80,6 +84,7 @@ private:
     bool& saved_;
     std::optional<int> id_;
     bool gone_ = false;
+    QWidget* firstField_ = nullptr;
 };
 
 } // namespace kalvenor
