@@ -227,6 +227,16 @@ void Connection::openOne(const ConnectParams& params, const ServerAddress& serve
         if (mysql_real_query(m.get(), syncWait.constData(), syncWait.size()) != 0)
             throw DbError(mysql_errno(m.get()), errorText(m.get()));
     }
+    // A server that closes idle sessions sooner than the usual check (shared
+    // hosting: 10 to 60 s) has the connection checked after half its timeout.
+    idleCheckAfter_ = idleCheckLimit_;
+    if (const std::optional<QByteArray> wait =
+            showValue(QByteArrayLiteral("SHOW SESSION VARIABLES LIKE 'wait_timeout'"))) {
+        bool number = false;
+        const qint64 seconds = wait->toLongLong(&number);
+        if (number && seconds > 0)
+            idleCheckAfter_ = std::min(idleCheckLimit_, std::chrono::milliseconds(seconds * 500));
+    }
     mysql_ = std::move(m);
     lastUsed_ = std::chrono::steady_clock::now();
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -71,8 +72,14 @@ public:
     void rollback() noexcept;
     bool inTransaction() const { return inTransaction_; }
 
-    // How long the connection may stay idle before it is checked (tests shorten it).
-    void setIdleCheckAfter(std::chrono::milliseconds idle) { idleCheckAfter_ = idle; }
+    // How long the connection may stay idle before it is checked: half the
+    // session's wait_timeout, at most kIdleCheckAfter (tests shorten it).
+    void setIdleCheckAfter(std::chrono::milliseconds idle)
+    {
+        idleCheckLimit_ = idle;
+        idleCheckAfter_ = std::min(idleCheckAfter_, idle);
+    }
+    std::chrono::milliseconds idleCheckAfter() const { return idleCheckAfter_; }
 
     // The open handle for one statement; reconnects first when the last
     // statement found the connection gone, or when an idle connection no
@@ -99,6 +106,7 @@ private:
     qsizetype lastGood_ = 0;  // of the servers, the one that answered last
     bool lost_ = false;
     bool inTransaction_ = false;
+    std::chrono::milliseconds idleCheckLimit_ = kIdleCheckAfter;
     std::chrono::milliseconds idleCheckAfter_ = kIdleCheckAfter;
     std::chrono::steady_clock::time_point lastUsed_;
 };

@@ -182,3 +182,44 @@ TEST(ServerFaults, TheFirstActionAfterANightIdleWorks)
         EXPECT_EQ(listNumbers(), (QStringList{u"1"_s, u"2"_s}));
     });
 }
+
+// Shared hosting closes idle sessions after seconds: a user who takes his time
+// between two actions still succeeds at the first try, at the login, at a
+// reload and at a save.
+TEST(ServerFaults, AShortIdleTimeoutCostsNoAction)
+{
+    PrivateServer server;
+    TestDatabase db(server.info());
+    addIndividual(db, {u"1"_s, u"a"_s});
+    addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
+    // New sessions from now on; the test's own connection keeps its timeout.
+    db.admin().exec(Sql(u"SET GLOBAL wait_timeout = 2"));
+    useSettings(db);
+    ModalScript script;
+    loginAndRun(
+        script, u"u"_s, u"heslo"_s,
+        [&] {
+            EXPECT_TRUE(ui::testing::messages().isEmpty())
+                << ui::testing::messages().join(u'|').toStdString();
+            EXPECT_EQ(session().connection().idleCheckAfter(), std::chrono::milliseconds(1000));
+            QTest::qWait(3000);
+            db.admin().exec(Sql(u"insert into kalvenor(cislo,akt) Values('2',1)"));
+            QTest::mouseClick(ctl<QRadioButton>(&mainWindow(), "RadioButton1"), Qt::LeftButton);
+            EXPECT_EQ(listNumbers(), (QStringList{u"1"_s, u"2"_s}));
+            QTimer::singleShot(0, [&] {
+                QWidget* ed = program()->jedinec();
+                ctl<QLineEdit>(ed, "meno")->setText(u"Pomaly"_s);
+                QTest::qWait(3000);
+                ui::testing::answer(true); // no breeder
+                ctl<QPushButton>(ed, "BitBtn1")->click();
+                EXPECT_FALSE(ed->isVisible());
+            });
+            selectNumber(u"1"_s);
+            ctl<QPushButton>(&mainWindow(), "Button2")->click();
+            EXPECT_TRUE(ui::testing::messages().isEmpty())
+                << ui::testing::messages().join(u'|').toStdString();
+        },
+        3000);
+    runProgramFor(script);
+    EXPECT_EQ(db.scalar(Sql(u"select meno from kalvenor where cislo = '1'")), u"Pomaly"_s);
+}

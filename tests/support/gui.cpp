@@ -176,17 +176,19 @@ QWidget* nextTabStop(QWidget* from)
     return nullptr;
 }
 
-void attemptLogin(QWidget* dialog, const QString& meno, const QString& heslo)
+void attemptLogin(QWidget* dialog, const QString& meno, const QString& heslo, int pause)
 {
     typeAndEnter(ctl<QLineEdit>(dialog, "Edit1"), meno);
+    if (pause > 0)
+        QTest::qWait(pause);
     typeAndEnter(ctl<QLineEdit>(dialog, "Edit2"), heslo);
 }
 
 void loginAndRun(ModalScript& script, const QString& meno, const QString& heslo,
-                 std::function<void()> body)
+                 std::function<void()> body, int pause)
 {
-    script.then([meno, heslo, body](QWidget* w) {
-        attemptLogin(w, meno, heslo);
+    script.then([meno, heslo, body, pause](QWidget* w) {
+        attemptLogin(w, meno, heslo, pause);
         ASSERT_TRUE(session().CurrentUser.loggedIn) << "login failed for " << meno.toStdString();
         auto* poll = new QTimer;
         poll->setInterval(20);

@@ -78,12 +78,13 @@ void typeText(QWidget* field, const QString& text);
 void typeAndEnter(QWidget* edit, const QString& text);
 // The widget the Tab key moves to from this one.
 QWidget* nextTabStop(QWidget* from);
-// Types a login into the login dialog: Enter in the name, Enter in the password.
-void attemptLogin(QWidget* dialog, const QString& meno, const QString& heslo);
+// Types a login into the login dialog: Enter in the name, Enter in the
+// password, `pause` milliseconds between them (a user who takes his time).
+void attemptLogin(QWidget* dialog, const QString& meno, const QString& heslo, int pause = 0);
 // Logs in through the dialog, waits for the main window's first load, runs
 // the body on it and ends the program.
 void loginAndRun(ModalScript& script, const QString& meno, const QString& heslo,
-                 std::function<void()> body);
+                 std::function<void()> body, int pause = 0);
 // Runs the program until it ends; the script drives its dialogs.
 int runProgramFor(ModalScript& script);
 // Adds a user "u" (password "heslo") who sees every breeder and may edit data,
