@@ -36,15 +36,16 @@ else()
 endif()
 
 # Registers one test executable with CTest.
-#   kalvenor_add_test(NAME SOURCES ... [LIBS ...] [DB] [MODES] [GALERA] [GUI] [LABEL label])
+#   kalvenor_add_test(NAME SOURCES ... [LIBS ...] [DB] [MODES] [GALERA] [PRINT] [GUI] [LABEL label])
 # DB: needs the private database server of the test run.
 # MODES: also needs the second server, whose global sql_mode is unusual.
 # GALERA: also needs the three-node Galera cluster.
+# PRINT: also needs the private print server (CUPS) and its PDF queue.
 # GUI: links the screens and runs with a QApplication (offscreen).
 # LABEL: a label of its own instead of unit, db or gui (tests that run other
 # programs, such as LibreOffice, and need no sanitizer run).
 function(kalvenor_add_test name)
-  cmake_parse_arguments(T "DB;MODES;GALERA;GUI" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DB;MODES;GALERA;PRINT;GUI" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE kalvenor_gui kalvenor_test_support_gui)
@@ -83,12 +84,20 @@ function(kalvenor_add_test name)
     "KALVENOR_TEST_MODES_DB_DIR=${KALVENOR_TEST_MODES_DB_DIR}"
     "KALVENOR_TEST_GALERA_DIR=${KALVENOR_TEST_GALERA_DIR}"
     "KALVENOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    "KALVENOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name}")
+    "KALVENOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name}"
+    "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/fonts.conf")
+  if(T_PRINT)
+    # libcups and Qt's print support reach the private server through it.
+    list(APPEND env "CUPS_SERVER=${KALVENOR_TEST_CUPS_DIR}/sock"
+         "KALVENOR_TEST_PRINT_DIR=${KALVENOR_TEST_CUPS_DIR}/out")
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
   if(T_DB AND T_MODES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "kalvenor_db;kalvenor_db_modes")
   elseif(T_DB AND T_GALERA)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "kalvenor_db;kalvenor_galera")
+  elseif(T_DB AND T_PRINT)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "kalvenor_db;kalvenor_cups")
   elseif(T_DB)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kalvenor_db)
   endif()

@@ -415,7 +415,12 @@ bool paint(const Document& document, QPagedPaintDevice& device, const Progress& 
     if (progress && !progress(1))
         return false;
     Page page = document.page(0);
-    device.setPageLayout(layoutOf(page));
+    const QPageLayout first = layoutOf(page);
+    // A printer of the printing system (CUPS) keeps the orientation only when
+    // it is set on its own; with the layout alone a landscape chart went out
+    // on a portrait sheet, cut at the right.
+    device.setPageOrientation(first.orientation());
+    device.setPageLayout(first);
     QPainter painter;
     if (!painter.begin(&device))
         throw FileError(u"Zostavu sa nepodarilo začať kresliť."_s);

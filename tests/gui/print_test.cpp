@@ -1,0 +1,120 @@
+// Printing on a real print server: the run's private CUPS server with a PDF
+// queue whose device is a file, so what reached the printer can be read back.
+#include "app/program.h"
+#include "data/query.h"
+#include "register/main.h"
+#include "reports/tlac.h"
+#include "session/session.h"
+#include "ui/ui.h"
+
+#include "support/fixtures.h"
+#include "support/gui.h"
+#include "support/pdftext.h"
+#include "support/printing.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRectF>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kalvenor;
+using namespace kalvenor::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kQueue = u"Kalvenor_PDF"_s;
+
+QString printed()
+{
+    return qEnvironmentVariable("KALVENOR_TEST_PRINT_DIR") + u"/job.pdf"_s;
+}
+
+// Waits until the print server has finished every job; the queue's file then
+// holds the last one.
+bool jobsDone()
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        QProcess lpstat;
+        lpstat.start(u"lpstat"_s, {u"-o"_s, kQueue});
+        lpstat.waitForFinished(5000);
+        if (lpstat.readAllStandardOutput().trimmed().isEmpty() && QFile::exists(printed()))
+            return true;
+        QTest::qWait(200);
+    }
+    return false;
+}
+
+int pages(const QString& pdf)
+{
+    QProcess info;
+    info.start(u"pdfinfo"_s, {pdf});
+    info.waitForFinished(10000);
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(u"Pages:"_s))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// "Tlačiť kalvenor" to the queue with this many copies, through the output dialog.
+void printChart(int copies)
+{
+    QFile::remove(printed());
+    ui::testing::dialog([copies](QDialog* d) {
+        ctl<QRadioButton>(d, "RadioGroup1_1")->click();
+        QComboBox* printers = ctl<QComboBox>(d, "ComboBox1");
+        printers->setCurrentIndex(printers->findText(kQueue));
+        QLineEdit* e = ctl<QLineEdit>(d, "Edit1");
+        e->selectAll();
+        QTest::keyClicks(e, QString::number(copies));
+        QTest::mouseClick(ctl<QPushButton>(d, "Button1"), Qt::LeftButton);
+    });
+    ctl<QPushButton>(&mainWindow(), "Button3")->click();
+}
+
+} // namespace
+
+TEST(Printing, TheChartReachesTheQueueWithItsCopies)
+{
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        GTEST_SKIP() << "no print server in this run";
+    TestDatabase db;
+    addIndividual(db, {.cislo = u"SK 7/26"_s, .meno = u"Ďumbier"_s});
+    runLoggedIn(db, {.meno = u"t"_s, .breeder = -2, .data = true, .tlac = true}, [&] {
+        db.admin().exec(Sql(u"insert into zostavy (id_uzivatel) Values(")
+                        << session().CurrentUser.userId << u")");
+        selectNumber(u"SK 7/26"_s);
+        bool listed = false;
+        ui::testing::dialog([&](QDialog* d) {
+            listed = ctl<QComboBox>(d, "ComboBox1")->findText(kQueue) >= 0;
+            d->reject();
+        });
+        program()->tlac()->choose();
+        ASSERT_TRUE(listed) << "the output dialog does not list the print server's queue";
+
+        for (int copies : {1, 3}) {
+            SCOPED_TRACE(copies);
+            printChart(copies);
+            EXPECT_TRUE(ui::testing::messages().isEmpty())
+                << ui::testing::messages().join(u'|').toStdString();
+            ASSERT_TRUE(jobsDone());
+            EXPECT_EQ(pages(printed()), copies);
+            const QString text = pdfText(printed());
+            // The whole landscape chart on each sheet: its right-most column too.
+            for (const QString& t : {u"SK 7/26"_s, u"Ďumbier"_s, u"Praprastarí rodičia"_s})
+                EXPECT_EQ(text.count(t), copies) << t.toStdString();
+            for (const PdfWord& w : pdfWords(printed()))
+                EXPECT_TRUE(QRectF(0, 0, 210, 297).contains(w.box)) << w.text.toStdString();
+        }
+    });
+}
