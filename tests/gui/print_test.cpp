@@ -16,11 +16,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRectF>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -66,8 +68,9 @@ int pages(const QString& pdf)
     return -1;
 }
 
-// "Tlačiť kalvenor" to the queue with this many copies, through the output dialog.
-void printChart(int copies)
+// "Tlačiť kalvenor" (or the photo chart's BitBtn2) to the queue with this
+// many copies, through the output dialog.
+void printChart(int copies, const char* button = "Button3")
 {
     QFile::remove(printed());
     ui::testing::dialog([copies](QDialog* d) {
@@ -79,7 +82,7 @@ void printChart(int copies)
         QTest::keyClicks(e, QString::number(copies));
         QTest::mouseClick(ctl<QPushButton>(d, "Button1"), Qt::LeftButton);
     });
-    ctl<QPushButton>(&mainWindow(), "Button3")->click();
+    ctl<QPushButton>(&mainWindow(), button)->click();
 }
 
 } // namespace
@@ -102,9 +105,10 @@ TEST(Printing, TheChartReachesTheQueueWithItsCopies)
         program()->tlac()->choose();
         ASSERT_TRUE(listed) << "the output dialog does not list the print server's queue";
 
-        for (int copies : {1, 3}) {
-            SCOPED_TRACE(copies);
-            printChart(copies);
+        for (auto [copies, button] :
+             {std::pair{1, "Button3"}, std::pair{3, "Button3"}, std::pair{3, "BitBtn2"}}) {
+            SCOPED_TRACE(std::to_string(copies) + button);
+            printChart(copies, button);
             EXPECT_TRUE(ui::testing::messages().isEmpty())
                 << ui::testing::messages().join(u'|').toStdString();
             ASSERT_TRUE(jobsDone());
@@ -116,5 +120,42 @@ TEST(Printing, TheChartReachesTheQueueWithItsCopies)
             for (const PdfWord& w : pdfWords(printed()))
                 EXPECT_TRUE(QRectF(0, 0, 210, 297).contains(w.box)) << w.text.toStdString();
         }
+    });
+}
+
+// "Tlačiť zoznam" opens the list in the preview; its "Tlačiť..." sends a page
+// range to the queue.
+TEST(Printing, ThePreviewPrintsAPageRangeOfTheList)
+{
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        GTEST_SKIP() << "no print server in this run";
+    TestDatabase db;
+    const int breeder = addBreeder(db, u"Alfa"_s);
+    db.admin().exec(Sql(u"insert into kalvenor(cislo,meno,id_chovatel,akt) select "
+                        u"concat('Z',lpad(seq,3,'0')),'Meno',")
+                    << breeder << u",1 from seq_1_to_120");
+    runLoggedIn(db, {.meno = u"t"_s, .breeder = -2, .data = true, .tlac = true}, [&] {
+        QFile::remove(printed());
+        ui::testing::dialog([](QDialog* preview) {
+            ui::testing::printDialog([](QPrinter& p) {
+                p.setPrinterName(kQueue);
+                p.setCopyCount(2);
+                p.setPrintRange(QPrinter::PageRange);
+                p.setFromTo(2, 3);
+                return true;
+            });
+            preview->findChild<QToolButton*>(u"print"_s)->click();
+            preview->reject();
+        });
+        ctl<QPushButton>(&mainWindow(), "Button5")->click();
+        EXPECT_TRUE(ui::testing::messages().isEmpty())
+            << ui::testing::messages().join(u'|').toStdString();
+        ASSERT_TRUE(jobsDone());
+        EXPECT_EQ(pages(printed()), 4);
+        const QString text = pdfText(printed());
+        EXPECT_FALSE(text.contains(u"Strana 1"_s));
+        EXPECT_EQ(text.count(u"Strana 2"_s), 2);
+        EXPECT_EQ(text.count(u"Strana 3"_s), 2);
+        EXPECT_EQ(text.count(u"Z050"_s), 2); // the first row of page 2
     });
 }
