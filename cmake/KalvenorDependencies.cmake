@@ -25,3 +25,14 @@ else()
   target_include_directories(Kalvenor::Sodium INTERFACE ${SODIUM_INCLUDE_DIR})
   target_link_libraries(Kalvenor::Sodium INTERFACE ${SODIUM_LIBRARY})
 endif()
+
+# libcups, to ask the printing system about a queue before a job goes to it.
+# Where there is none (Windows) every queue counts as ready; the source asks
+# for the header itself, so no definition splits the precompiled headers.
+add_library(Kalvenor::Cups INTERFACE IMPORTED)
+if(UNIX AND NOT APPLE)
+  find_path(CUPS_INCLUDE_DIR cups/cups.h REQUIRED)
+  find_library(CUPS_LIBRARY NAMES cups REQUIRED)
+  target_include_directories(Kalvenor::Cups INTERFACE ${CUPS_INCLUDE_DIR})
+  target_link_libraries(Kalvenor::Cups INTERFACE ${CUPS_LIBRARY})
+endif()

@@ -1,5 +1,8 @@
 #include "reports/progress.h"
 
+#include "data/error.h"
+#include "reports/printqueue.h"
+
 #include "reports/engine/draw.h"
 #include "reports/engine/pdf.h"
 #include "ui/ui.h"
@@ -86,6 +89,10 @@ bool print(const engine::Document& document, QPrinter& printer, QWidget* parent)
         return engine::writePdf(document, printer.outputFileName(), printer.docName(),
                                 progress.callback());
     }
+    // Qt does not report what the printing system does with the job: ask first.
+    const printqueue::State queue = printqueue::state(printer.printerName());
+    if (queue == printqueue::State::Rejecting)
+        throw Error(printqueue::rejectingMessage(printer.printerName()));
     bool withdrawn = true;
     const bool done = engine::paint(document, printer, [&](int pageNumber) {
         if (progress.page(pageNumber))
@@ -100,6 +107,8 @@ bool print(const engine::Document& document, QPrinter& printer, QWidget* parent)
     if (!done && !withdrawn)
         ui::message(u"Tlač bola zastavená. Strany pripravené pred zastavením už prevzal tlačový "
                     u"systém; ak sa nemajú vytlačiť, zrušte úlohu v jeho fronte."_s);
+    if (done && queue == printqueue::State::Stopped)
+        ui::message(printqueue::stoppedMessage(printer.printerName()));
     return done;
 }
 

@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "data/query.h"
 #include "register/main.h"
+#include "reports/printqueue.h"
 #include "reports/tlac.h"
 #include "session/session.h"
 #include "ui/ui.h"
@@ -54,6 +55,16 @@ bool jobsDone()
         QTest::qWait(200);
     }
     return false;
+}
+
+// Runs a command of the print server's clients (cupsreject, cupsenable, ...).
+void lp(const QString& command, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(command, arguments);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_EQ(p.exitCode(), 0) << command.toStdString() << ": "
+                               << p.readAllStandardError().toStdString();
 }
 
 int pages(const QString& pdf)
@@ -157,5 +168,40 @@ TEST(Printing, ThePreviewPrintsAPageRangeOfTheList)
         EXPECT_EQ(text.count(u"Strana 2"_s), 2);
         EXPECT_EQ(text.count(u"Strana 3"_s), 2);
         EXPECT_EQ(text.count(u"Z050"_s), 2); // the first row of page 2
+    });
+}
+
+// Qt does not say what CUPS did with a job, so the program asks the queue
+// first: one that refuses jobs is named and nothing is sent; a stopped one
+// holds the job, and the user is told where it waits.
+TEST(Printing, ARefusingOrStoppedQueueIsReported)
+{
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        GTEST_SKIP() << "no print server in this run";
+    TestDatabase db;
+    addIndividual(db, {.cislo = u"Q1"_s, .meno = u"Fronta"_s});
+    runLoggedIn(db, {.meno = u"t"_s, .breeder = -2, .data = true, .tlac = true}, [&] {
+        db.admin().exec(Sql(u"insert into zostavy (id_uzivatel) Values(")
+                        << session().CurrentUser.userId << u")");
+        selectNumber(u"Q1"_s);
+        lp(u"cupsreject"_s, {kQueue});
+        printChart(1);
+        lp(u"cupsaccept"_s, {kQueue});
+        EXPECT_EQ(ui::testing::messages(), QStringList{printqueue::rejectingMessage(kQueue)});
+        ui::testing::messages().clear();
+        QProcess queued;
+        queued.start(u"lpstat"_s, {u"-o"_s, kQueue});
+        queued.waitForFinished(5000);
+        EXPECT_TRUE(queued.readAllStandardOutput().trimmed().isEmpty()) << "a job was sent";
+        EXPECT_FALSE(QFile::exists(printed()));
+
+        lp(u"cupsdisable"_s, {kQueue});
+        printChart(1);
+        EXPECT_EQ(ui::testing::messages(), QStringList{printqueue::stoppedMessage(kQueue)});
+        QTest::qWait(500);
+        EXPECT_FALSE(QFile::exists(printed())) << "a stopped queue printed";
+        lp(u"cupsenable"_s, {kQueue});
+        ASSERT_TRUE(jobsDone());
+        EXPECT_TRUE(pdfText(printed()).contains(u"Fronta"_s));
     });
 }
