@@ -7,6 +7,7 @@
 #include "reports/preview.h"
 #include "ui/ui.h"
 
+#include "support/gui.h"
 #include "support/pdftext.h"
 #include "support/printing.h"
 #include "support/testserver.h"
@@ -131,33 +132,6 @@ void writeText(const QString& file, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
-
-// Presses "Zrušiť" of the status window once it is up; remembers what it said.
-class CancelWhenShown {
-public:
-    CancelWhenShown()
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* p = qobject_cast<QProgressDialog*>(w);
-                if (!p || !p->isVisible() || p->wasCanceled())
-                    continue;
-                title = p->windowTitle();
-                label = p->labelText();
-                for (QPushButton* b : p->findChildren<QPushButton*>()) {
-                    button = b->text();
-                    b->click();
-                }
-            }
-        });
-        timer_.start();
-    }
-    QString title, label, button;
-
-private:
-    QTimer timer_;
-};
 
 class Preview : public ::testing::Test {
 protected:

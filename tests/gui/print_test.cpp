@@ -205,3 +205,38 @@ TEST(Printing, ARefusingOrStoppedQueueIsReported)
         EXPECT_TRUE(pdfText(printed()).contains(u"Fronta"_s));
     });
 }
+
+// "Zrušiť" in the status window of a long print stops before the next page;
+// what the print server took by then is printed, and the user is told so.
+TEST(Printing, ALongPrintStopsAtZrusit)
+{
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        GTEST_SKIP() << "no print server in this run";
+    TestDatabase db;
+    db.admin().exec(Sql(u"insert into kalvenor(cislo,meno,akt) select "
+                        u"concat('L',lpad(seq,5,'0')),'Dlhý zoznam',1 from seq_1_to_40000"));
+    runLoggedIn(db, {.meno = u"t"_s, .breeder = -2, .data = true, .tlac = true}, [&] {
+        QFile::remove(printed());
+        int total = 0;
+        QString status;
+        ui::testing::dialog([&](QDialog* preview) {
+            ui::testing::printDialog([](QPrinter& p) {
+                p.setPrinterName(kQueue);
+                return true;
+            });
+            CancelWhenShown cancel;
+            preview->findChild<QToolButton*>(u"print"_s)->click();
+            status = cancel.label;
+            total = 40000 / 49 + 1;
+            preview->reject();
+        });
+        ctl<QPushButton>(&mainWindow(), "Button5")->click();
+        EXPECT_TRUE(status.startsWith(u"Tlačí sa strana"_s)) << status.toStdString();
+        ASSERT_EQ(ui::testing::messages().size(), 1);
+        EXPECT_TRUE(ui::testing::messages()[0].startsWith(u"Tlač bola zastavená."_s));
+        ASSERT_TRUE(jobsDone());
+        const int printedPages = pages(printed());
+        EXPECT_GE(printedPages, 1);
+        EXPECT_LT(printedPages, total);
+    });
+}

@@ -14,6 +14,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -175,6 +177,27 @@ QWidget* nextTabStop(QWidget* from)
     }
     return nullptr;
 }
+
+CancelWhenShown::CancelWhenShown() : timer_(std::make_unique<QTimer>())
+{
+    timer_->setInterval(10);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* p = qobject_cast<QProgressDialog*>(w);
+            if (!p || !p->isVisible() || p->wasCanceled())
+                continue;
+            title = p->windowTitle();
+            label = p->labelText();
+            for (QPushButton* b : p->findChildren<QPushButton*>()) {
+                button = b->text();
+                b->click();
+            }
+        }
+    });
+    timer_->start();
+}
+
+CancelWhenShown::~CancelWhenShown() = default;
 
 void attemptLogin(QWidget* dialog, const QString& meno, const QString& heslo, int pause)
 {

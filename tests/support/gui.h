@@ -64,6 +64,17 @@ private:
     QStringList seen_;
 };
 
+// Presses "Zrušiť" of the status window once it is up; remembers what it said.
+class CancelWhenShown {
+public:
+    CancelWhenShown();
+    ~CancelWhenShown();
+    QString title, label, button;
+
+private:
+    std::unique_ptr<QTimer> timer_;
+};
+
 // Points the program's settings at a server (own configuration folder) and
 // makes message boxes and questions answerable.
 void useSettings(const QString& server, const QString& database, const QString& user,
