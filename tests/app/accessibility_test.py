@@ -230,6 +230,27 @@ def main(run):
                 win.name, name, value, expected_value))
         return field
 
+    # Every input is named, and every list tells its entries.
+    inputs = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_COMBO_BOX,
+              pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PUSH_BUTTON,
+              pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_PAGE_TAB)
+    def check_all_named(win):
+        for a in walk(win):
+            role = a.getRole()
+            if role in inputs:
+                check(a.name.strip(), "%s: a %s without a name" % (win.name, a.getRoleName()))
+            if role == pyatspi.ROLE_COMBO_BOX:
+                entries(a)
+
+    def check_states(win, role, states):
+        for name, checked in states:
+            a = named(win, role, name)
+            if a is not None:
+                got = a.getState().contains(pyatspi.STATE_CHECKED)
+                check(got == checked, '%s, "%s": %s, expected %s' % (
+                    win.name, name, "checked" if got else "unchecked",
+                    "checked" if checked else "unchecked"))
+
     def check_buttons(win, captions):
         names = [b.name for b in controls(win, pyatspi.ROLE_PUSH_BUTTON)]
         for caption in captions:
@@ -282,6 +303,7 @@ def main(run):
     check_field(login, pyatspi.ROLE_TEXT, "Meno", "")
     password = check_field(login, pyatspi.ROLE_PASSWORD_TEXT, "Heslo", "")
     check_buttons(login, ["OK"])
+    check_all_named(login)
     focus_x("Prihlásenie")
     type_text(run.user)
     check_field(login, pyatspi.ROLE_TEXT, "Meno", run.user)
@@ -302,6 +324,9 @@ def main(run):
                 user_breeder[0] if user_breeder else "")
     check_buttons(main_window, ["Hľadaj - Číslo", "Nový", "Upraviť", "Foto", "Zmazať",
                                 "Náhľad kalvenora", "Tlačiť zoznam"])
+    check_states(main_window, pyatspi.ROLE_RADIO_BUTTON,
+                 [("Aktívni", True), ("Neaktívni", False), ("Všetky", False)])
+    check_all_named(main_window)
     check(not [b for b in controls(main_window, pyatspi.ROLE_PUSH_BUTTON) if b.name == "Hľadať"],
           'the quick search is not named "Hľadať" apart from its caption')
 
@@ -316,6 +341,18 @@ def main(run):
     check_combo(editor, "Matka", True, mothers, "")
     chovatel = check_combo(editor, "Chovateľ", False, breeders, "")
     check_buttons(editor, ["Použiť", "Zrušiť"])
+    check_states(editor, pyatspi.ROLE_RADIO_BUTTON, [("Samec", False), ("Samica", False)])
+    check_states(editor, pyatspi.ROLE_CHECK_BOX, [
+        ("Zobrazovať na WEB stránke", True), ("žijúci jedinec", True), ("aktívny jedinec", True),
+        ("Hromadné vkladanie", False)])
+    check_all_named(editor)
+
+    # What is typed into an editable list is read back through its Text interface.
+    farba = named(editor, pyatspi.ROLE_COMBO_BOX, "Farba")
+    if farba is not None:
+        farba.queryComponent().grabFocus()
+        type_text("sivá")
+        check_combo(editor, "Farba", True, colours, "sivá")
 
     # A new entry is announced on the bus and then read as the selected one.
     if chovatel is not None and breeders:
@@ -346,9 +383,14 @@ def main(run):
     check_field(user_editor, pyatspi.ROLE_PASSWORD_TEXT, "Heslo", "")
     check_combo(user_editor, "Chovateľ", False, breeders, "")
     check_buttons(user_editor, ["Použiť", "Zrušiť"])
+    check_states(user_editor, pyatspi.ROLE_CHECK_BOX, [
+        ("Aktívny", False), ("Správa užívateľov", False), ("Spracovanie údajov", False),
+        ("Tlač", False), ("Číselníky", False), ("Nastavenia", False)])
+    check_all_named(user_editor)
     press(user_editor, "Zrušiť")
     wait_for("the user editor to close", lambda: x_window("Užívateľ") is None)
     check_buttons(users, ["Nový", "Upraviť", "Odstrániť", "História"])
+    check_all_named(users)
     focus_x("Užívatelia")
     keys("Escape")
     wait_for("the users to close", lambda: x_window("Užívatelia") is None)
