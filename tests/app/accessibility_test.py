@@ -196,9 +196,11 @@ def main(run):
         t = acc.queryText()
         return t.getText(0, t.characterCount)
 
-    def entries(combo):
+    def entries(combo, report=True):
         lists = [c for c in combo if c is not None and c.getRole() == pyatspi.ROLE_LIST]
-        if not check(len(lists) == 1, '"%s": its entries as one list child' % combo.name):
+        if len(lists) != 1:
+            if report:
+                fail('"%s": its entries as one list child' % combo.name)
             return [], []
         items = [c for c in lists[0] if c is not None]
         return [i.name for i in items], [i.name for i in items
@@ -317,9 +319,12 @@ def main(run):
     print("--- main window", flush=True)
     main_window = window("Kalvenor")
     focus_x("Kalvenor")  # the list and the breeders load at the first activation
-    wait_for("the breeders in the main window", lambda: [
-        c for c in controls(main_window, pyatspi.ROLE_COMBO_BOX) if c.name == "Chovateľ" and
-        len(entries(c)[0]) == len(any_breeder) + len(breeders)])
+    try:
+        wait_for("the breeders in the main window", lambda: [
+            c for c in controls(main_window, pyatspi.ROLE_COMBO_BOX) if c.name == "Chovateľ" and
+            len(entries(c, report=False)[0]) == len(any_breeder) + len(breeders)])
+    except TimeoutError:
+        pass  # what is there is checked below
     check_combo(main_window, "Chovateľ", False, any_breeder + breeders,
                 user_breeder[0] if user_breeder else "")
     check_buttons(main_window, ["Hľadaj - Číslo", "Nový", "Upraviť", "Foto", "Zmazať",
