@@ -356,8 +356,13 @@ def main(run):
     farba = named(editor, pyatspi.ROLE_COMBO_BOX, "Farba")
     if farba is not None:
         farba.queryComponent().grabFocus()
-        type_text("sivá")
-        check_combo(editor, "Farba", True, colours, "sivá")
+        type_text("seda")  # xdotool sometimes drops keys outside the keymap
+        field = [c for c in farba if c is not None and c.getRole() == pyatspi.ROLE_TEXT]
+        try:  # the last key may still be on its way
+            wait_for("the typed colour", lambda: field and text_of(field[0]) == "seda", 5)
+        except TimeoutError:
+            pass  # reported below
+        check_combo(editor, "Farba", True, colours, "seda")
 
     # A new entry is announced on the bus and then read as the selected one.
     if chovatel is not None and breeders:
