@@ -36,6 +36,18 @@ public:
         }
     }
 
+    // An editable list reads and takes text as its text field does.
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if ((type == QAccessible::TextInterface || type == QAccessible::EditableTextInterface) &&
+            combo()->isEditable()) {
+            if (QAccessibleInterface* field =
+                    QAccessible::queryAccessibleInterface(combo()->lineEdit()))
+                return field->interface_cast(type);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
     int childCount() const override { return combo()->isEditable() ? 2 : 1; }
 
     QAccessibleInterface* child(int index) const override

@@ -218,6 +218,13 @@ def main(run):
             if check(len(fields) == 1, "%s: one text child" % where):
                 value = text_of(fields[0])
                 check(value == expected_value, '%s: text "%s", expected "%s"' % (where, value, expected_value))
+            # The list itself reads as its text too, as a screen reader asks it first.
+            try:
+                value = text_of(combo)
+                check(value == expected_value, '%s: its own text "%s", expected "%s"' % (
+                    where, value, expected_value))
+            except NotImplementedError:
+                fail("%s: no Text interface" % where)
         else:
             value = selected[0] if selected else ""
             check(len(selected) <= 1 and value == expected_value,
