@@ -180,7 +180,8 @@ def main(run):
             if child is None:
                 continue
             yield child
-            if child.getRole() not in (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_COMBO_BOX):
+            if child.getRole() not in (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE,
+                                       pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_COMBO_BOX):
                 yield from walk(child)
 
     def controls(win, role):
@@ -217,8 +218,9 @@ def main(run):
             fields = [c for c in combo if c is not None and c.getRole() == pyatspi.ROLE_TEXT]
             if check(len(fields) == 1, "%s: one text child" % where):
                 value = text_of(fields[0])
-                check(value == expected_value, '%s: text "%s", expected "%s"' % (where, value, expected_value))
-            # The list itself reads as its text too, as a screen reader asks it first.
+                check(value == expected_value,
+                      '%s: text "%s", expected "%s"' % (where, value, expected_value))
+            # The editable list itself reads as its text too.
             try:
                 value = text_of(combo)
                 check(value == expected_value, '%s: its own text "%s", expected "%s"' % (
@@ -243,6 +245,7 @@ def main(run):
     inputs = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_COMBO_BOX,
               pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PUSH_BUTTON,
               pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_PAGE_TAB)
+
     def check_all_named(win):
         for a in walk(win):
             role = a.getRole()
