@@ -109,7 +109,6 @@ void TMain::build()
     BitBtn4->setObjectName(u"BitBtn4"_s);
     BitBtn4->setIcon(icons::imageList1(8));
     BitBtn4->setMinimumWidth(150);
-    BitBtn4->setAccessibleName(u"Hľadať"_s);
     Label10 = new QLabel(central);
     Label10->setObjectName(u"Label10"_s);
 
