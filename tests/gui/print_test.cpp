@@ -150,7 +150,7 @@ TEST(Printing, ThePreviewPrintsAPageRangeOfTheList)
         ui::testing::dialog([](QDialog* preview) {
             ui::testing::printDialog([](QPrinter& p) {
                 p.setPrinterName(kQueue);
-                p.setCopyCount(2);
+                p.setCopyCount(3);
                 p.setPrintRange(QPrinter::PageRange);
                 p.setFromTo(2, 3);
                 return true;
@@ -162,12 +162,12 @@ TEST(Printing, ThePreviewPrintsAPageRangeOfTheList)
         EXPECT_TRUE(ui::testing::messages().isEmpty())
             << ui::testing::messages().join(u'|').toStdString();
         ASSERT_TRUE(jobsDone());
-        EXPECT_EQ(pages(printed()), 4);
+        EXPECT_EQ(pages(printed()), 6);
         const QString text = pdfText(printed());
         EXPECT_FALSE(text.contains(u"Strana 1"_s));
-        EXPECT_EQ(text.count(u"Strana 2"_s), 2);
-        EXPECT_EQ(text.count(u"Strana 3"_s), 2);
-        EXPECT_EQ(text.count(u"Z050"_s), 2); // the first row of page 2
+        EXPECT_EQ(text.count(u"Strana 2"_s), 3);
+        EXPECT_EQ(text.count(u"Strana 3"_s), 3);
+        EXPECT_EQ(text.count(u"Z050"_s), 3); // a row of page 2
     });
 }
 
