@@ -65,6 +65,8 @@ Ttlac::Ttlac(OutputSystem& output, QWidget* parent) : QDialog(parent), output_(o
     Edit1 = UpDown1->findChild<QLineEdit*>();
     Edit1->setObjectName(u"Edit1"_s);
     ui::labelFor(Label2, UpDown1);
+    // Its text field is a control of its own on the bus, and would be unnamed.
+    Edit1->setAccessibleName(UpDown1->accessibleName());
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, ComboBox1, Label2, UpDown1})
         w->setEnabled(false);
 

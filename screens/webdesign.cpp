@@ -1,5 +1,6 @@
 #include "screens/webdesign.h"
 
+#include "ui/accessibility.h"
 #include "ui/colorbox.h"
 #include "ui/textfield.h"
 #include "ui/ui.h"
@@ -52,6 +53,9 @@ Twebdesign::Twebdesign(QWidget* parent) : QDialog(parent)
 
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(u"ComboBox2"_s);
+    // Before the entries create its accessible interface: the editable list then
+    // reads as its text on the bus, like the other editable lists.
+    ui::nameByLabel(ComboBox2);
     ComboBox2->setEditable(true);
     ComboBox2->setInsertPolicy(QComboBox::NoInsert);
     ComboBox2->addItems(fonts());

@@ -1,5 +1,6 @@
 #include "ui/colorbox.h"
 
+#include "ui/accessibility.h"
 #include "ui/ui.h"
 
 #include <QPainter>
@@ -88,6 +89,9 @@ QIcon swatch(colortext::WinColor value)
 
 ColorBox::ColorBox(QWidget* parent) : QComboBox(parent)
 {
+    // Before the first entry: the entries create the accessible interface, which
+    // would then name the box by its current colour instead of its label.
+    ui::nameByLabel(this);
     setMaxVisibleItems(16);
     // A scrolling list of that many entries, not one as high as the screen.
     setStyleSheet(u"QComboBox { combobox-popup: 0; }"_s);

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 # Reads the real program the way a screen reader does: through the AT-SPI
 # accessibility bus, under Xvfb and openbox, on a private D-Bus session bus.
-# For every input of the login, the main window, the individual editor and the
-# user editor it checks the role, the name, the value and, for lists, the entries
-# against the database; a button's name must contain its caption.
+# For every input of each window reached with the keyboard (the login, the main
+# window, the individual, user and breeder editors and their lists, the report
+# settings, the web page appearance, the database settings, the About box and
+# the output dialog of a chart) it checks the role, the name, the value and, for
+# lists, the entries; a labelled control is named by its label's caption and a
+# button's name contains its caption. Each window is left without storing.
 #
 # usage: accessibility_test.py KALVENOR KALVENOR_SETUP SOURCE_DIR
 # Debian's python3 on purpose: pyatspi comes from the python3-pyatspi package.
@@ -104,7 +107,7 @@ class Run:
         os.mkdir(self.config)
         os.mkdir(data)
         with open(os.path.join(self.work, "db/port")) as f:
-            port = f.read().strip()
+            self.port = port = f.read().strip()
         subprocess.run([self.setup, "--socket", os.path.join(self.work, "db/sock"),
                         "--port", port, "--data", data],
                        env=dict(os.environ, XDG_CONFIG_HOME=self.config, QT_QPA_PLATFORM="offscreen"),
@@ -113,6 +116,9 @@ class Run:
             lines = dict(line.rstrip("\n").split(": ", 1) for line in f if ": " in line)
         self.user = lines["Meno"]
         self.password = lines["Heslo"]
+        # One individual, so that a chart can be asked for.
+        self.sql("insert into kalvenor(cislo,meno,rasa,farba,pohlavie,akt) "
+                 "values('A11Y-1','Ada','Rex','biela',1,1)")
 
     def sql(self, query):
         out = subprocess.run(["mariadb", "--no-defaults", "-S", os.path.join(self.work, "db/sock"),
@@ -269,6 +275,48 @@ def main(run):
             check(any(caption in n for n in names),
                   '%s: a button named with its caption "%s" (names: %s)' % (win.name, caption, names))
 
+    def check_labels(win):
+        # A labelled control is named by its label's caption, in every window.
+        for a in walk(win):
+            if a.getRole() != pyatspi.ROLE_LABEL:
+                continue
+            for rel in a.getRelationSet():
+                if rel.getRelationType() != pyatspi.RELATION_LABEL_FOR:
+                    continue
+                for i in range(rel.getNTargets()):
+                    target = rel.getTarget(i)
+                    check(target.name == a.name, '%s: the %s labelled "%s" is named "%s"' % (
+                        win.name, target.getRoleName(), a.name, target.name))
+
+    def dump(win):
+        # What a screen reader meets, printed so that a failure can be read.
+        for a in walk(win):
+            role = a.getRole()
+            if role not in inputs:
+                continue
+            value = ""
+            if role == pyatspi.ROLE_COMBO_BOX:
+                got, selected = entries(a, report=False)
+                value = "selected %s of %d" % (selected, len(got))
+            elif role == pyatspi.ROLE_SPIN_BUTTON:
+                value = a.queryValue().currentValue
+            elif role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT):
+                value = repr(text_of(a))
+            elif a.getState().contains(pyatspi.STATE_CHECKED):
+                value = "checked"
+            print("  %s %r %s" % (a.getRoleName(), a.name, value), flush=True)
+
+    def check_window(win, buttons):
+        dump(win)
+        check_buttons(win, buttons)
+        check_all_named(win)
+        check_labels(win)
+
+    def close_x(title, key="Escape"):
+        focus_x(title)
+        keys(key)
+        wait_for('"%s" to close' % title, lambda: x_window(title) is None)
+
     def press(win, name):
         button = named(win, pyatspi.ROLE_PUSH_BUTTON, name)
         action = button.queryAction()
@@ -309,6 +357,27 @@ def main(run):
                            % (any_breeder[0], any_breeder[1], run.user))
     print("%d breeders, %d colours, %d fathers, %d mothers" % (
         len(breeders), len(colours), len(fathers), len(mothers)), flush=True)
+
+    # The colour boxes' entries: a colour of one's own first, then the named ones.
+    colour_entries = ["Vlastná...",
+        "Čierna", "Gaštanová", "Zelená", "Olivová", "Tmavomodrá", "Purpurová", "Modrozelená",
+        "Sivá", "Strieborná", "Červená", "Limetková", "Žltá", "Modrá", "Fuchsiová", "Azúrová",
+        "Biela", "Mätová", "Nebeská modrá", "Krémová", "Stredne sivá", "Posuvník",
+        "Pracovná plocha", "Aktívny titulok", "Neaktívny titulok", "Ponuka", "Okno", "Rám okna",
+        "Text ponuky", "Text okna", "Text titulku", "Aktívny okraj", "Neaktívny okraj",
+        "Plocha aplikácie", "Zvýraznenie", "Zvýraznený text", "Tlačidlo", "Tieň tlačidla",
+        "Sivý text", "Text tlačidla", "Text neaktívneho titulku", "Svetlá hrana tlačidla",
+        "Tmavý tieň 3D", "Svetlá 3D", "Text tipu", "Pozadie tipu", "Odkaz",
+        "Prechod aktívneho titulku", "Prechod neaktívneho titulku", "Zvýraznenie ponuky",
+        "Lišta ponuky"]
+
+    def printers():
+        # The printers the system knows; none where no print server answers.
+        try:
+            out = subprocess.run(["lpstat", "-e"], capture_output=True, text=True, timeout=10)
+        except (OSError, subprocess.TimeoutExpired):
+            return []
+        return out.stdout.split() if out.returncode == 0 else []
 
     print("--- login", flush=True)
     login = window("Prihlásenie")
@@ -414,6 +483,103 @@ def main(run):
     focus_x("Užívatelia")
     keys("Escape")
     wait_for("the users to close", lambda: x_window("Užívatelia") is None)
+
+    print("--- breeders", flush=True)
+    focus_x("Kalvenor")
+    keys("alt+s")
+    keys("c")
+    breeder_list = window("Chovatelia")
+    press(breeder_list, "Nový")
+    breeder = window("Chovateľ")
+    check_field(breeder, pyatspi.ROLE_TEXT, "Názov", "")
+    check_field(breeder, pyatspi.ROLE_TEXT, "Adresa", "")
+    check_field(breeder, pyatspi.ROLE_TEXT, "adresa1", "")  # the address's second line
+    check_field(breeder, pyatspi.ROLE_TEXT, "Popis", "")
+    check_window(breeder, ["Použiť", "Zrušiť"])
+    press(breeder, "Zrušiť")
+    wait_for("the breeder editor to close", lambda: x_window("Chovateľ") is None)
+    check_window(breeder_list, ["Nový", "Upraviť", "Odstrániť"])
+    rows = [t.queryTable().nRows for t in controls(breeder_list, pyatspi.ROLE_TABLE)]
+    check(rows == [len(breeders)], "Chovatelia: one list of %d breeders (rows: %s)" % (
+        len(breeders), rows))
+    close_x("Chovatelia")
+    check(run.sql("select count(*) from chovatelia where id_chovatel > 0") == [str(len(breeders))],
+          "no breeder was stored")
+
+    print("--- report settings", flush=True)
+    focus_x("Kalvenor")
+    keys("alt+n")
+    keys("z")
+    reports = window("Zostavy")
+    check_states(reports, pyatspi.ROLE_CHECK_BOX, [
+        ("Tlačiť popis chovateľa", False), ("Tlačiť popisy jedincov", False)])
+    check_states(reports, pyatspi.ROLE_RADIO_BUTTON, [
+        ("Rasa", True), ("Rasa - chovateľ", False), ("Chovateľ - rasa", False), ("Chovateľ", False)])
+    for name, colour in (("Číslo", "Čierna"), ("Meno", "Modrá"), ("Rasa", "Purpurová"),
+                         ("Farba", "Modrá"), ("Popis", "Čierna")):
+        check_combo(reports, name, False, colour_entries, colour)
+    check_window(reports, ["Použiť", "Zrušiť"])
+    close_x("Zostavy")
+
+    print("--- web page appearance", flush=True)
+    focus_x("Kalvenor")
+    keys("alt+n")
+    keys("w")
+    web = window("webdesign")
+    check_combo(web, "Kódovanie", False, ["ISO-8859-1", "ISO-8859-2", "UTF-8", "WINDWOS-1250"], "")
+    check_field(web, pyatspi.ROLE_TEXT, "Nadpis", "")
+    for name in ("Farba pozadia", "Farba písma", "Farba odkazu", "Farba aktívneho odkazu",
+                 "Farba navštíveného odkazu"):
+        check_combo(web, name, False, colour_entries, "Čierna")
+    check_combo(web, "ComboBox2", True, [
+        "Arial", "Century", "Courier New", "Geneva", "Helvetica", "monospace", "MS Sans Serif",
+        "Roman", "San serif", "Tahoma", "Times New Roman", "Verdana"], "")
+    check_window(web, [])
+    close_x("webdesign", "alt+F4")
+
+    print("--- database settings", flush=True)
+    focus_x("Kalvenor")
+    keys("alt+n")
+    keys("d")
+    database = window("Databáza")
+    check_field(database, pyatspi.ROLE_TEXT, "Server", "127.0.0.1:" + run.port)
+    check_field(database, pyatspi.ROLE_TEXT, "Databáza", "kalvenor")
+    check_field(database, pyatspi.ROLE_TEXT, "Meno", "kalvenor")
+    check_field(database, pyatspi.ROLE_PASSWORD_TEXT, "Heslo", "")
+    check_states(database, pyatspi.ROLE_CHECK_BOX, [("Prekladať kódovú stránku", False)])
+    check_window(database, ["Použiť", "Zrušiť"])
+    close_x("Databáza")
+
+    print("--- about", flush=True)
+    focus_x("Kalvenor")
+    keys("alt+o")
+    about = window("AboutBox")
+    check_window(about, ["OK"])
+    close_x("AboutBox")
+
+    print("--- chart output", flush=True)
+    focus_x("Kalvenor")
+    tables = controls(main_window, pyatspi.ROLE_TABLE)
+    if check(len(tables) == 1, "the main window: one list"):
+        tables[0].queryComponent().grabFocus()
+        keys("Down")  # the first row
+    chart = named(main_window, pyatspi.ROLE_PUSH_BUTTON, "Tlačiť kalvenor")
+    if chart is None:
+        raise RuntimeError('the main window has no "Tlačiť kalvenor"')
+    wait_for("a chosen row", lambda: chart.getState().contains(pyatspi.STATE_ENABLED), 5)
+    press(main_window, "Tlačiť kalvenor")
+    output = window("Tlač")
+    check_states(output, pyatspi.ROLE_RADIO_BUTTON, [
+        ("Náhľad", True), ("Tlačiareň", False), ("Súbor PDF (Acrobat reader dokument)", False),
+        ("Súbor HTML (webová stránka)", False), ("Súbor RTF", False)])
+    check_combo(output, "Tlačiareň", False, printers(), "")
+    copies = named(output, pyatspi.ROLE_SPIN_BUTTON, "Počet kopií")
+    if copies is not None:
+        check(copies.queryValue().currentValue == 1, 'Tlač, "Počet kopií": %s, expected 1' %
+              copies.queryValue().currentValue)
+    check_field(output, pyatspi.ROLE_TEXT, "Počet kopií", "1")
+    check_window(output, ["OK", "Zrušiť"])
+    close_x("Tlač")
 
     print("--- exit", flush=True)
     focus_x("Kalvenor")
