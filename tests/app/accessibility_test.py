@@ -438,7 +438,7 @@ def main(run):
         type_text("seda")  # xdotool sometimes drops keys outside the keymap
         field = [c for c in farba if c is not None and c.getRole() == pyatspi.ROLE_TEXT]
         try:  # the last key may still be on its way
-            wait_for("the typed colour", lambda: field and text_of(field[0]) == "seda", 5)
+            wait_for("the typed colour", lambda: field and text_of(field[0]) == "seda")
         except TimeoutError:
             pass  # reported below
         check_combo(editor, "Farba", True, colours, "seda")
@@ -451,7 +451,7 @@ def main(run):
         try:
             wait_for("the change of entry", lambda: pump() or any(
                 kind in changes and source == "Chovateľ" and role == pyatspi.ROLE_COMBO_BOX
-                for kind, role, source in heard), 5)
+                for kind, role, source in heard))
         except TimeoutError:
             fail('"Chovateľ": the change of entry was not announced (heard: %s)' % heard)
         print("  announced: %s" % [(t, s) for t, _, s in heard])
@@ -566,7 +566,7 @@ def main(run):
     chart = named(main_window, pyatspi.ROLE_PUSH_BUTTON, "Tlačiť kalvenor")
     if chart is None:
         raise RuntimeError('the main window has no "Tlačiť kalvenor"')
-    wait_for("a chosen row", lambda: chart.getState().contains(pyatspi.STATE_ENABLED), 5)
+    wait_for("a chosen row", lambda: chart.getState().contains(pyatspi.STATE_ENABLED))
     press(main_window, "Tlačiť kalvenor")
     output = window("Tlač")
     check_states(output, pyatspi.ROLE_RADIO_BUTTON, [
