@@ -138,13 +138,10 @@ Saved zapis(Session& session, const Breeder& form, std::optional<int> id, bool o
     case Session::Outcome::Refused:
         break;
     }
-    return exists(connection, *id) ? Saved::Changed : Saved::Gone;
-}
-
-bool exists(Connection& connection, int id)
-{
     return records::exists(connection, Sql(u"select count(*) from chovatelia where id_chovatel = ")
-                                           << id);
+                                           << *id)
+               ? Saved::Changed
+               : Saved::Gone;
 }
 
 Removed remove(Session& session, int id, const QString& caption)

@@ -52,8 +52,6 @@ QString goneMessage(const QString& caption);
 
 // True when a breeder of this name is stored (the database's comparison).
 bool nameExists(Connection& connection, const QString& nazov);
-// True when the breeder's row exists.
-bool exists(Connection& connection, int id);
 
 Sql insertStatement(const Breeder& form);
 Sql updateStatement(const Breeder& form, int id);

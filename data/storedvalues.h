@@ -26,7 +26,6 @@ public:
     // when there is no row.
     bool openRow(Query& query, const Sql& from);
 
-    bool isEmpty() const { return columns_.isEmpty(); }
     // " and hex(`column`) <=> '…'" for every column but those in `skip`
     // (a NULL compares equal to NULL only).
     Sql unchanged(const QStringList& skip = {}) const;
