@@ -98,8 +98,10 @@ TEST(NumberKey, EqualKeysExactlyWhereTheServerFindsNumbersEqual)
                 << '"' << numberOf.value(x).toStdString() << "\" vs \""
                 << numberOf.value(y).toStdString() << '"';
         }
-        if (collation.padSpace) // a binary NO PAD collation finds no two of them equal
+        // A binary NO PAD collation finds no two of them equal.
+        if (collation.padSpace) {
             EXPECT_GT(equal, kNumbers.size()) << "some distinct texts compare equal";
+        }
 
         // Keys asked for typed texts agree with the keys read with the rows.
         const std::vector<NumberKey> typed = keys.keys(c, kNumbers);
