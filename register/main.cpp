@@ -9,6 +9,7 @@
 #include "session/rights.h"
 #include "session/session.h"
 #include "ui/listview.h"
+#include "ui/progress.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
 
@@ -49,13 +50,6 @@ QAction* menuEntry(QMenu* menu, const char16_t* name, const QString& caption)
     a->setObjectName(QString::fromUtf16(name));
     return a;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -507,12 +501,17 @@ void TMain::foto1Click()
 
 void TMain::Automatickprideleniepohlav1Click()
 {
+    qsizetype pairs = 0;
     {
-        // The window does not respond until the run ends.
-        const WaitCursor wait;
-        autosex::run(session_.connection());
+        ui::Progress progress(this, u"Automatické pridelenie pohlaví"_s,
+                              u"Prideľujú sa pohlavia…"_s);
+        pairs = autosex::run(session_.connection(), [&progress](qsizetype done, qsizetype total) {
+            return progress.step(done, total);
+        });
     }
-    ui::message(u"Hotovo"_s);
+    // Cancelled: the transaction took every change back.
+    if (pairs >= 0)
+        ui::message(u"Hotovo"_s);
 }
 
 void TMain::BitBtn4Click()
