@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace kalvenor::pedigree {
+
+// An unknown parent.
+constexpr std::int32_t kUnknown = -1;
+
+// An individual's parents by their place in the pedigree.
+struct Parents {
+    std::int32_t sire = kUnknown;
+    std::int32_t dam = kUnknown;
+};
+
+// What the known pedigree says of every individual: Wright's inbreeding
+// coefficient, the complete and the equivalent generations, and the pedigree
+// completeness over five generations. Nothing here recurses: a chain of a
+// million ancestors costs no stack.
+//
+// The coefficients come from the indirect method (Colleau 2002) as modified
+// by Sargolzaei, Iwaisaki and Colleau (2005): for each sire, one pass up
+// through his ancestors and one down through them and through his mates'
+// ancestors gives his relationship to every mate, so all his offspring are
+// done at once. Tracing each individual's ancestors (Meuwissen and Luo)
+// would repeat that work for every offspring of a popular sire.
+class Analysis {
+public:
+    // Parents by place; an individual that is its own ancestor, through any
+    // chain, and every descendant of one get no figures. A set cancel flag
+    // stops the work between sires (the figures are then incomplete).
+    explicit Analysis(std::vector<Parents> parents, const std::atomic<bool>* cancel = nullptr);
+
+    std::int32_t size() const { return std::int32_t(parents_.size()); }
+    const Parents& parents(std::int32_t i) const { return parents_[std::size_t(i)]; }
+    // Its own ancestor, or a descendant of one: no figures.
+    bool inLoop(std::int32_t i) const { return depth_[std::size_t(i)] < 0; }
+    double inbreeding(std::int32_t i) const { return inbreeding_[std::size_t(i)]; }
+    int completeGenerations(std::int32_t i) const { return complete_[std::size_t(i)]; }
+    double equivalentGenerations(std::int32_t i) const { return equivalent_[std::size_t(i)]; }
+    // 0 to 1: both parents' sides known as far as five generations go.
+    double completeness(std::int32_t i) const { return completeness_[std::size_t(i)]; }
+    // Generations of known ancestors above it (0 for a founder).
+    int depth(std::int32_t i) const { return depth_[std::size_t(i)]; }
+
+    // Ancestors visited while the coefficients were worked out; the same
+    // pedigree always gives the same count.
+    std::uint64_t work() const { return work_; }
+    bool cancelled() const { return cancelled_; }
+    // The bytes the figures and the structure take per individual.
+    std::size_t bytes() const;
+
+private:
+    void order();
+    void generations();
+    void coefficients(const std::atomic<bool>* cancel);
+
+    std::vector<Parents> parents_;
+    std::vector<std::int32_t> depth_;       // -1: in a loop
+    std::vector<std::int32_t> topological_; // parents before offspring
+    std::vector<double> inbreeding_;
+    std::vector<std::int16_t> complete_;
+    std::vector<float> equivalent_;
+    std::vector<float> completeness_;
+    std::uint64_t work_ = 0;
+    bool cancelled_ = false;
+};
+
+} // namespace kalvenor::pedigree
