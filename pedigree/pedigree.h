@@ -1,0 +1,88 @@
+#pragma once
+
+#include "pedigree/graph.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kalvenor {
+
+class Connection;
+
+namespace pedigree {
+
+// The whole register as a pedigree: every individual with its number, name,
+// sex and active flag, its parents found by number as the server compares
+// numbers (among several individuals with one number, the lowest id, as the
+// charts' lookups find it), and what the pedigree says of it.
+class Pedigree {
+public:
+    // A number named as a parent that matches nobody.
+    enum Problem : std::uint8_t { NoSuchSire = 1, NoSuchDam = 2 };
+
+    // Reads every individual in one streamed statement and works the figures
+    // out. Returns nothing when the cancel flag was set meanwhile.
+    static std::unique_ptr<Pedigree> load(Connection& connection,
+                                          const std::atomic<bool>* cancel = nullptr);
+
+    std::int32_t size() const { return std::int32_t(ids_.size()); }
+    std::optional<std::int32_t> placeOf(int id) const;
+    int id(std::int32_t place) const { return ids_[std::size_t(place)]; }
+    QString number(std::int32_t place) const;
+    QString name(std::int32_t place) const;
+    int sex(std::int32_t place) const { return sexes_[std::size_t(place)]; }
+    bool active(std::int32_t place) const { return active_[std::size_t(place)] != 0; }
+    std::uint8_t problems(std::int32_t place) const { return problems_[std::size_t(place)]; }
+    // How many individuals have its number (1 when it is its own).
+    int sharing(std::int32_t place) const;
+    // The individual a number key names: the lowest id among those with it.
+    std::optional<std::int32_t> placeOfKey(const QByteArray& key) const;
+    const Analysis& analysis() const { return *analysis_; }
+
+    // Bytes per individual: the structure and figures, the texts, the number index.
+    std::size_t structureBytes() const;
+    std::size_t textBytes() const;
+    std::size_t indexBytes() const;
+
+private:
+    Pedigree() = default;
+    std::string_view text(std::size_t at) const;
+
+    std::vector<std::int32_t> ids_;
+    std::vector<std::int8_t> sexes_;
+    std::vector<std::uint8_t> active_;
+    std::vector<std::uint8_t> problems_;
+    // The individuals with one number key: the lowest id among them, and how many.
+    struct Holder {
+        std::int32_t place;
+        std::uint32_t count;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const
+        {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::vector<Holder> holders_;
+    std::vector<std::int32_t> keyOf_; // per place: its holder, -1 without a number
+    std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>> byKey_;
+    // Numbers and names as the server sent them: the number of place p from
+    // offsets_[2p] to offsets_[2p+1], its name on to offsets_[2p+2].
+    std::string texts_;
+    std::vector<std::uint32_t> offsets_;
+    std::unordered_map<int, std::int32_t> byId_;
+    std::unique_ptr<Analysis> analysis_;
+};
+
+} // namespace pedigree
+} // namespace kalvenor
