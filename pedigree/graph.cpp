@@ -55,7 +55,8 @@ std::size_t Analysis::bytes() const
     return parents_.capacity() * sizeof(Parents) + depth_.capacity() * sizeof(std::int32_t) +
            topological_.capacity() * sizeof(std::int32_t) +
            inbreeding_.capacity() * sizeof(double) + complete_.capacity() * sizeof(std::int16_t) +
-           equivalent_.capacity() * sizeof(float) + completeness_.capacity() * sizeof(float);
+           equivalent_.capacity() * sizeof(float) + completeness_.capacity() * sizeof(float) +
+           known_.capacity() * sizeof(known_.front());
 }
 
 void Analysis::order()
@@ -117,38 +118,42 @@ void Analysis::generations()
     complete_.assign(n, 0);
     equivalent_.assign(n, 0.0F);
     completeness_.assign(n, 0.0F);
-    // Known ancestors in each of the first four generations above an individual.
-    std::vector<std::array<std::uint8_t, kCompletenessGenerations - 1>> known(n);
-    for (std::int32_t place : topological_) {
-        const auto i = std::size_t(place);
-        const Parents& p = parents_[i];
-        double equivalent = 0;
-        std::array<double, 2> side{};
-        for (int parent = 0; parent < 2; ++parent) {
-            const std::int32_t q = parent == 0 ? p.sire : p.dam;
-            if (q == kUnknown)
-                continue;
-            const auto& above = known[std::size_t(q)];
-            equivalent += 0.5 * (1.0 + equivalent_[std::size_t(q)]);
-            // The parent fills one of the generation's two places; its own
-            // known ancestors fill the side's places further up.
-            double share = 0.5;
-            for (int g = 0; g < kCompletenessGenerations - 1; ++g)
-                share += double(above[std::size_t(g)]) / double(4 << g);
-            side[std::size_t(parent)] = share / kCompletenessGenerations;
-            for (int g = 0; g < kCompletenessGenerations - 1; ++g)
-                known[i][std::size_t(g)] = std::uint8_t(known[i][std::size_t(g)] +
-                                                        (g == 0 ? 1 : above[std::size_t(g - 1)]));
-        }
-        equivalent_[i] = float(equivalent);
-        if (p.sire != kUnknown && p.dam != kUnknown)
-            complete_[i] = std::int16_t(
-                1 + std::min(complete_[std::size_t(p.sire)], complete_[std::size_t(p.dam)]));
-        // Each side holds at most half of every generation, so a complete
-        // pedigree gives 4 * 1/2 * 1/2 / 1 = 1.
-        const double sum = side[0] + side[1];
-        completeness_[i] = sum > 0 ? float(4 * side[0] * side[1] / sum) : 0.0F;
+    known_.assign(n, {});
+    for (std::int32_t place : topological_)
+        generationsOf(std::size_t(place));
+}
+
+void Analysis::generationsOf(std::size_t i)
+{
+    const Parents& p = parents_[i];
+    double equivalent = 0;
+    std::array<double, 2> side{};
+    known_[i] = {};
+    for (int parent = 0; parent < 2; ++parent) {
+        const std::int32_t q = parent == 0 ? p.sire : p.dam;
+        if (q == kUnknown)
+            continue;
+        const auto& above = known_[std::size_t(q)];
+        equivalent += 0.5 * (1.0 + equivalent_[std::size_t(q)]);
+        // The parent fills one of the generation's two places; its own known
+        // ancestors fill the side's places further up.
+        double share = 0.5;
+        for (int g = 0; g < kCompletenessGenerations - 1; ++g)
+            share += double(above[std::size_t(g)]) / double(4 << g);
+        side[std::size_t(parent)] = share / kCompletenessGenerations;
+        for (int g = 0; g < kCompletenessGenerations - 1; ++g)
+            known_[i][std::size_t(g)] =
+                std::uint8_t(known_[i][std::size_t(g)] + (g == 0 ? 1 : above[std::size_t(g - 1)]));
     }
+    equivalent_[i] = float(equivalent);
+    complete_[i] = p.sire != kUnknown && p.dam != kUnknown
+                       ? std::int16_t(1 + std::min(complete_[std::size_t(p.sire)],
+                                                   complete_[std::size_t(p.dam)]))
+                       : std::int16_t(0);
+    // Each side holds at most half of every generation, so a complete
+    // pedigree gives 4 * 1/2 * 1/2 / 1 = 1.
+    const double sum = side[0] + side[1];
+    completeness_[i] = sum > 0 ? float(4 * side[0] * side[1] / sum) : 0.0F;
 }
 
 void Analysis::coefficients(const std::atomic<bool>* cancel)
@@ -180,38 +185,11 @@ void Analysis::coefficients(const std::atomic<bool>* cancel)
         }
     }
 
-    // The Mendelian sampling variance of an individual, from its parents' coefficients.
-    auto sampling = [&](std::size_t j) {
-        const Parents& p = parents_[j];
-        const bool sire = p.sire != kUnknown, dam = p.dam != kUnknown;
-        if (sire && dam)
-            return 0.5 -
-                   0.25 * (inbreeding_[std::size_t(p.sire)] + inbreeding_[std::size_t(p.dam)]);
-        if (sire || dam)
-            return 0.75 - 0.25 * inbreeding_[std::size_t(sire ? p.sire : p.dam)];
-        return 1.0;
-    };
-
-    std::vector<double> up(n, 0.0), down(n, 0.0);
-    std::vector<std::uint32_t> mark(n, 0);
-    std::uint32_t stamp = 0;
-    std::vector<std::int32_t> ancestors, further, counts, scratch;
-    // Adds the ancestors of the places not yet seen for this sire (marked
-    // below `seen`), marking them `as`.
-    auto collect = [&](std::vector<std::int32_t>& places, std::uint32_t seen, std::uint32_t as) {
-        for (std::size_t at = 0; at < places.size(); ++at) {
-            const Parents& p = parents_[std::size_t(places[at])];
-            for (std::int32_t q : {p.sire, p.dam}) {
-                if (q != kUnknown && mark[std::size_t(q)] < seen) {
-                    mark[std::size_t(q)] = as;
-                    places.push_back(q);
-                }
-            }
-        }
-    };
-
     // Sires in order, parents first: every ancestor's coefficient is known
     // before it is needed.
+    Scratch scratch;
+    std::vector<std::int32_t> dams;
+    std::vector<double> related;
     for (std::int32_t sire : topological_) {
         const auto s = std::size_t(sire);
         if (offsets[s] == offsets[s + 1])
@@ -220,62 +198,141 @@ void Analysis::coefficients(const std::atomic<bool>* cancel)
             cancelled_ = true;
             return;
         }
-        // Stamps: the sire's own ancestry, then his mates' further ancestry.
-        stamp += 2;
-        const std::uint32_t own = stamp - 1, mates = stamp;
+        dams.clear();
+        for (std::int32_t k = offsets[s]; k < offsets[s + 1]; ++k)
+            dams.push_back(parents_[std::size_t(offspring[std::size_t(k)])].dam);
+        pass(sire, dams, scratch, related);
+        for (std::int32_t k = offsets[s]; k < offsets[s + 1]; ++k)
+            inbreeding_[std::size_t(offspring[std::size_t(k)])] =
+                0.5 * related[std::size_t(k - offsets[s])];
+        work_ = scratch.work;
+    }
+}
 
-        // Up: the sire's share in each of his ancestors.
-        ancestors.assign(1, sire);
-        mark[s] = own;
-        collect(ancestors, own, own);
-        byDepth(ancestors, depth_, counts, scratch);
-        up[s] = 1.0;
-        for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
-            const auto j = std::size_t(*it);
-            const double u = up[j];
-            if (u == 0.0)
-                continue;
-            const Parents& p = parents_[j];
-            if (p.sire != kUnknown)
-                up[std::size_t(p.sire)] += 0.5 * u;
-            if (p.dam != kUnknown)
-                up[std::size_t(p.dam)] += 0.5 * u;
-        }
-        for (std::int32_t a : ancestors)
-            down[std::size_t(a)] = up[std::size_t(a)] * sampling(std::size_t(a));
+double Analysis::sampling(std::size_t j) const
+{
+    // The Mendelian sampling variance, from the parents' coefficients.
+    const Parents& p = parents_[j];
+    const bool sire = p.sire != kUnknown, dam = p.dam != kUnknown;
+    if (sire && dam)
+        return 0.5 - 0.25 * (inbreeding_[std::size_t(p.sire)] + inbreeding_[std::size_t(p.dam)]);
+    if (sire || dam)
+        return 0.75 - 0.25 * inbreeding_[std::size_t(sire ? p.sire : p.dam)];
+    return 1.0;
+}
 
-        // Down: the sire's relationship to each mate through their common ancestors.
-        further.clear();
-        for (std::int32_t k = offsets[s]; k < offsets[s + 1]; ++k) {
-            const std::int32_t dam = parents_[std::size_t(offspring[std::size_t(k)])].dam;
-            if (mark[std::size_t(dam)] < own) {
-                mark[std::size_t(dam)] = mates;
-                further.push_back(dam);
+void Analysis::pass(std::int32_t sire, const std::vector<std::int32_t>& mates, Scratch& scratch,
+                    std::vector<double>& related) const
+{
+    Scratch& x = scratch;
+    const std::size_t n = parents_.size();
+    if (x.mark.size() < n) {
+        x.up.resize(n, 0.0);
+        x.down.resize(n, 0.0);
+        x.mark.resize(n, 0);
+    }
+    // Stamps: the sire's own ancestry, then his mates' further ancestry; older
+    // stamps are below both.
+    x.stamp += 2;
+    const std::uint32_t own = x.stamp - 1, further = x.stamp;
+    auto collect = [&](std::vector<std::int32_t>& places, std::uint32_t as) {
+        for (std::size_t at = 0; at < places.size(); ++at) {
+            const Parents& p = parents_[std::size_t(places[at])];
+            for (std::int32_t q : {p.sire, p.dam}) {
+                if (q != kUnknown && x.mark[std::size_t(q)] < own) {
+                    x.mark[std::size_t(q)] = as;
+                    places.push_back(q);
+                }
             }
         }
-        collect(further, own, mates);
-        further.insert(further.end(), ancestors.begin(), ancestors.end());
-        byDepth(further, depth_, counts, scratch);
-        for (std::int32_t place : further) {
-            const auto j = std::size_t(place);
-            const Parents& p = parents_[j];
-            double v = down[j];
-            if (p.sire != kUnknown)
-                v += 0.5 * down[std::size_t(p.sire)];
-            if (p.dam != kUnknown)
-                v += 0.5 * down[std::size_t(p.dam)];
-            down[j] = v;
-        }
-        for (std::int32_t k = offsets[s]; k < offsets[s + 1]; ++k) {
-            const auto c = std::size_t(offspring[std::size_t(k)]);
-            inbreeding_[c] = 0.5 * down[std::size_t(parents_[c].dam)];
-        }
-        work_ += ancestors.size() + further.size();
-        for (std::int32_t place : further) {
-            up[std::size_t(place)] = 0.0;
-            down[std::size_t(place)] = 0.0;
+    };
+
+    // Up: the sire's share in each of his ancestors.
+    x.own.assign(1, sire);
+    x.mark[std::size_t(sire)] = own;
+    collect(x.own, own);
+    byDepth(x.own, depth_, x.counts, x.scratch);
+    x.up[std::size_t(sire)] = 1.0;
+    for (auto it = x.own.rbegin(); it != x.own.rend(); ++it) {
+        const double u = x.up[std::size_t(*it)];
+        if (u == 0.0)
+            continue;
+        const Parents& p = parents_[std::size_t(*it)];
+        if (p.sire != kUnknown)
+            x.up[std::size_t(p.sire)] += 0.5 * u;
+        if (p.dam != kUnknown)
+            x.up[std::size_t(p.dam)] += 0.5 * u;
+    }
+    for (std::int32_t a : x.own)
+        x.down[std::size_t(a)] = x.up[std::size_t(a)] * sampling(std::size_t(a));
+
+    // Down: the sire's relationship to each mate through their common ancestors.
+    x.further.clear();
+    for (std::int32_t m : mates) {
+        if (x.mark[std::size_t(m)] < own) {
+            x.mark[std::size_t(m)] = further;
+            x.further.push_back(m);
         }
     }
+    collect(x.further, further);
+    x.further.insert(x.further.end(), x.own.begin(), x.own.end());
+    byDepth(x.further, depth_, x.counts, x.scratch);
+    for (std::int32_t place : x.further) {
+        const Parents& p = parents_[std::size_t(place)];
+        double v = x.down[std::size_t(place)];
+        if (p.sire != kUnknown)
+            v += 0.5 * x.down[std::size_t(p.sire)];
+        if (p.dam != kUnknown)
+            v += 0.5 * x.down[std::size_t(p.dam)];
+        x.down[std::size_t(place)] = v;
+    }
+    related.clear();
+    for (std::int32_t m : mates)
+        related.push_back(x.down[std::size_t(m)]);
+    x.work += x.own.size() + x.further.size();
+    for (std::int32_t place : x.further) {
+        x.up[std::size_t(place)] = 0.0;
+        x.down[std::size_t(place)] = 0.0;
+    }
+}
+
+double Analysis::relationship(std::int32_t x, std::int32_t y) const
+{
+    if (inLoop(x) || inLoop(y))
+        return -1.0;
+    std::vector<double> related;
+    pass(x, {y}, *scratch_, related);
+    return related.front();
+}
+
+std::int32_t Analysis::addLeaf(Parents parents)
+{
+    const auto i = std::int32_t(parents_.size());
+    parents_.push_back(parents);
+    // Below a loop it is in the loop's shadow too.
+    std::int32_t depth = 0;
+    bool belowLoop = false;
+    for (std::int32_t q : {parents.sire, parents.dam}) {
+        if (q == kUnknown)
+            continue;
+        belowLoop = belowLoop || depth_[std::size_t(q)] < 0;
+        depth = std::max(depth, depth_[std::size_t(q)] + 1);
+    }
+    if (belowLoop)
+        depth = -1;
+    depth_.push_back(depth);
+    complete_.push_back(0);
+    equivalent_.push_back(0.0F);
+    completeness_.push_back(0.0F);
+    known_.push_back({});
+    inbreeding_.push_back(depth < 0 ? -1.0 : 0.0);
+    if (depth < 0)
+        return i;
+    topological_.push_back(i);
+    generationsOf(std::size_t(i));
+    if (parents.sire != kUnknown && parents.dam != kUnknown)
+        inbreeding_[std::size_t(i)] = 0.5 * relationship(parents.sire, parents.dam);
+    return i;
 }
 
 } // namespace kalvenor::pedigree

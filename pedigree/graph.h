@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kalvenor::pedigree {
@@ -45,6 +47,14 @@ public:
     // Generations of known ancestors above it (0 for a founder).
     int depth(std::int32_t i) const { return depth_[std::size_t(i)]; }
 
+    // Wright's additive relationship of two individuals (twice their
+    // coancestry): the coefficient an offspring of theirs would have, doubled;
+    // -1 for one in a loop. One caller at a time.
+    double relationship(std::int32_t x, std::int32_t y) const;
+    // Places a new individual that nobody names as a parent yet and works
+    // its figures out; returns its place.
+    std::int32_t addLeaf(Parents parents);
+
     // Ancestors visited while the coefficients were worked out; the same
     // pedigree always gives the same count.
     std::uint64_t work() const { return work_; }
@@ -55,7 +65,20 @@ public:
 private:
     void order();
     void generations();
+    void generationsOf(std::size_t i);
     void coefficients(const std::atomic<bool>* cancel);
+    // The arrays of a pass, kept from one to the next.
+    struct Scratch {
+        std::vector<double> up, down;
+        std::vector<std::uint32_t> mark;
+        std::uint32_t stamp = 0;
+        std::vector<std::int32_t> own, further, counts, scratch;
+        std::uint64_t work = 0;
+    };
+    double sampling(std::size_t j) const;
+    // One pass for a sire: his relationship to each of the mates, in order.
+    void pass(std::int32_t sire, const std::vector<std::int32_t>& mates, Scratch& scratch,
+              std::vector<double>& related) const;
 
     std::vector<Parents> parents_;
     std::vector<std::int32_t> depth_;       // -1: in a loop
@@ -64,8 +87,12 @@ private:
     std::vector<std::int16_t> complete_;
     std::vector<float> equivalent_;
     std::vector<float> completeness_;
+    // Known ancestors in each of the first four generations above an individual.
+    std::vector<std::array<std::uint8_t, 4>> known_;
     std::uint64_t work_ = 0;
     bool cancelled_ = false;
+    // For single relationships asked later; one caller at a time.
+    std::unique_ptr<Scratch> scratch_ = std::make_unique<Scratch>();
 };
 
 } // namespace kalvenor::pedigree

@@ -44,7 +44,8 @@ Built build(const std::vector<Named>& individuals)
 
 // The tabular method: the additive relationship matrix row by row, parents
 // before offspring; the coefficient is the diagonal less one.
-std::vector<double> tabular(const std::vector<Parents>& parents)
+std::vector<double> tabular(const std::vector<Parents>& parents,
+                            std::vector<double>* matrix = nullptr)
 {
     const std::size_t n = parents.size();
     std::vector<double> a(n * n, 0.0);
@@ -66,6 +67,8 @@ std::vector<double> tabular(const std::vector<Parents>& parents)
     std::vector<double> f(n);
     for (std::size_t i = 0; i < n; ++i)
         f[i] = at(i, i) - 1.0;
+    if (matrix)
+        *matrix = std::move(a);
     return f;
 }
 
@@ -194,7 +197,8 @@ TEST(Inbreeding, TheTabularMethodAgreesOnRandomPedigrees)
             if (random() % 20 != 0)
                 parents[std::size_t(i)].dam = pick();
         }
-        const std::vector<double> expected = tabular(parents);
+        std::vector<double> matrix;
+        const std::vector<double> expected = tabular(parents, &matrix);
         // The analysis takes the individuals in any order.
         std::vector<std::int32_t> shuffled(kN);
         std::iota(shuffled.begin(), shuffled.end(), 0);
@@ -219,6 +223,23 @@ TEST(Inbreeding, TheTabularMethodAgreesOnRandomPedigrees)
         EXPECT_GT(largest, 0.25) << "the population is inbred enough to tell";
         const Analysis again(moved);
         EXPECT_EQ(again.work(), a.work()) << "the work counter repeats";
+
+        // Relationships of any two, as a planned mating needs them.
+        for (int k = 0; k < 200; ++k) {
+            const auto x = std::size_t(random() % kN), y = std::size_t(random() % kN);
+            EXPECT_NEAR(a.relationship(placeOf[x], placeOf[y]), matrix[x * kN + y], 1e-12);
+        }
+
+        // The youngest added one by one to the pedigree of the others.
+        constexpr int kAdded = 100;
+        Analysis grown(std::vector<Parents>(parents.begin(), parents.end() - kAdded));
+        for (int i = kN - kAdded; i < kN; ++i) {
+            EXPECT_EQ(grown.addLeaf(parents[std::size_t(i)]), i);
+            EXPECT_NEAR(grown.inbreeding(i), expected[std::size_t(i)], 1e-12) << i;
+            EXPECT_EQ(grown.completeGenerations(i), a.completeGenerations(placeOf[std::size_t(i)]));
+            EXPECT_EQ(grown.equivalentGenerations(i),
+                      a.equivalentGenerations(placeOf[std::size_t(i)]));
+        }
     }
 }
 
