@@ -23,6 +23,29 @@ std::string_view view(QByteArrayView bytes)
 
 std::unique_ptr<Pedigree> Pedigree::load(Connection& connection, const std::atomic<bool>* cancel)
 {
+    std::unique_ptr<Pedigree> p = read(connection, cancel);
+    return p && p->analyse(cancel) ? std::move(p) : nullptr;
+}
+
+Sql Pedigree::statement(const NumberKeys& keys)
+{
+    return Sql(u"select id_jedinec,cislo,meno,otec,matka,pohlavie,akt,")
+           << keys.of(Sql(u"cislo")) << u"," << keys.of(Sql(u"otec")) << u","
+           << keys.of(Sql(u"matka")) << u" from kalvenor";
+}
+
+bool Pedigree::analyse(const std::atomic<bool>* cancel)
+{
+    auto analysis = std::make_unique<Analysis>(std::move(parents_), cancel);
+    parents_ = {};
+    if (analysis->cancelled())
+        return false;
+    analysis_ = std::move(analysis);
+    return true;
+}
+
+std::unique_ptr<Pedigree> Pedigree::read(Connection& connection, const std::atomic<bool>* cancel)
+{
     auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     const NumberKeys keys(connection);
     std::unique_ptr<Pedigree> out(new Pedigree);
@@ -48,18 +71,10 @@ std::unique_ptr<Pedigree> Pedigree::load(Connection& connection, const std::atom
             p.sexes_.push_back(std::int8_t(sex == 0 || sex == 1 ? sex : -1));
             p.active_.push_back(rows.integer(6) == 1 ? 1 : 0);
             // An individual without a number is nobody's parent.
+            // Rows come by id, so the first with a key is the lowest id.
             std::int32_t holder = -1;
-            if (const QByteArrayView key = rows.raw(7); key.data()) {
-                const auto [it, fresh] =
-                    p.byKey_.try_emplace(std::string(view(key)), std::int32_t(p.holders_.size()));
-                holder = it->second;
-                if (fresh)
-                    p.holders_.push_back({place, 0});
-                Holder& h = p.holders_[std::size_t(holder)];
-                ++h.count;
-                if (id < p.ids_[std::size_t(h.place)])
-                    h.place = place;
-            }
+            if (const QByteArrayView key = rows.raw(7); key.data())
+                holder = p.keys_.add(view(key), place);
             p.keyOf_.push_back(holder);
             parentAt.push_back(std::uint32_t(parentKeys.size()));
             // A NULL parent stays apart from a blank one only until both turn out unknown.
@@ -74,7 +89,8 @@ std::unique_ptr<Pedigree> Pedigree::load(Connection& connection, const std::atom
 
     const std::size_t n = p.ids_.size();
     p.problems_.assign(n, 0);
-    std::vector<Parents> parents(n);
+    std::vector<Parents>& parents = p.parents_;
+    parents.assign(n, {});
     for (std::size_t i = 0; i < n; ++i) {
         for (int parent = 0; parent < 2; ++parent) {
             const std::size_t at = 2 * i + std::size_t(parent);
@@ -83,47 +99,42 @@ std::unique_ptr<Pedigree> Pedigree::load(Connection& connection, const std::atom
             // A blank or missing number names nobody.
             if (key.empty())
                 continue;
-            const auto it = p.byKey_.find(key);
-            if (it == p.byKey_.end()) {
+            const std::optional<std::int32_t> e = p.keys_.find(key);
+            if (!e) {
                 p.problems_[i] |= parent == 0 ? NoSuchSire : NoSuchDam;
                 continue;
             }
-            (parent == 0 ? parents[i].sire : parents[i].dam) =
-                p.holders_[std::size_t(it->second)].place;
+            (parent == 0 ? parents[i].sire : parents[i].dam) = p.keys_.entry(*e).place;
         }
     }
     std::string().swap(parentKeys);
     std::vector<std::uint32_t>().swap(parentAt);
-    p.byId_.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        p.byId_.emplace(p.ids_[i], std::int32_t(i));
 
     if (cancelled())
-        return nullptr;
-    p.analysis_ = std::make_unique<Analysis>(std::move(parents), cancel);
-    if (p.analysis_->cancelled())
         return nullptr;
     return out;
 }
 
 int Pedigree::sharing(std::int32_t place) const
 {
-    const std::int32_t holder = keyOf_[std::size_t(place)];
-    return holder < 0 ? 1 : int(holders_[std::size_t(holder)].count);
+    const std::int32_t e = keyOf_[std::size_t(place)];
+    return e < 0 ? 1 : int(keys_.entry(e).count);
 }
 
 std::optional<std::int32_t> Pedigree::placeOfKey(const QByteArray& key) const
 {
-    const auto it = byKey_.find(std::string_view(key.constData(), std::size_t(key.size())));
-    return it == byKey_.end()
-               ? std::nullopt
-               : std::optional<std::int32_t>(holders_[std::size_t(it->second)].place);
+    const std::optional<std::int32_t> e =
+        keys_.find(std::string_view(key.constData(), std::size_t(key.size())));
+    return e ? std::optional<std::int32_t>(keys_.entry(*e).place) : std::nullopt;
 }
 
 std::optional<std::int32_t> Pedigree::placeOf(int id) const
 {
-    const auto it = byId_.find(id);
-    return it == byId_.end() ? std::nullopt : std::optional<std::int32_t>(it->second);
+    // Places follow the ids.
+    const auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
+    return it != ids_.end() && *it == id
+               ? std::optional<std::int32_t>(std::int32_t(it - ids_.begin()))
+               : std::nullopt;
 }
 
 std::string_view Pedigree::text(std::size_t at) const
@@ -156,18 +167,7 @@ std::size_t Pedigree::textBytes() const
 
 std::size_t Pedigree::indexBytes() const
 {
-    // A map's node: the pair, the next pointer and the cached hash; a key
-    // longer than the short-string buffer on the heap.
-    std::size_t keyHeap = 0;
-    for (const auto& [key, holder] : byKey_)
-        keyHeap += key.capacity() > 15 ? key.capacity() + 1 : 0;
-    return byId_.bucket_count() * sizeof(void*) +
-           byId_.size() * (sizeof(std::pair<const int, std::int32_t>) + 2 * sizeof(void*)) +
-           byKey_.bucket_count() * sizeof(void*) +
-           byKey_.size() *
-               (sizeof(std::pair<const std::string, std::int32_t>) + 2 * sizeof(void*)) +
-           keyHeap + holders_.capacity() * sizeof(Holder) +
-           keyOf_.capacity() * sizeof(std::int32_t);
+    return keys_.bytes() + keyOf_.capacity() * sizeof(std::int32_t);
 }
 
 } // namespace kalvenor::pedigree

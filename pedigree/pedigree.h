@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pedigree/graph.h"
+#include "pedigree/keytable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,12 +12,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kalvenor {
 
 class Connection;
+class NumberKeys;
+class Sql;
 
 namespace pedigree {
 
@@ -33,6 +35,12 @@ public:
     // out. Returns nothing when the cancel flag was set meanwhile.
     static std::unique_ptr<Pedigree> load(Connection& connection,
                                           const std::atomic<bool>* cancel = nullptr);
+    // The two steps of load(): the rows, then the figures (false when cancelled).
+    static std::unique_ptr<Pedigree> read(Connection& connection,
+                                          const std::atomic<bool>* cancel = nullptr);
+    bool analyse(const std::atomic<bool>* cancel = nullptr);
+    // The statement read() runs.
+    static Sql statement(const NumberKeys& keys);
 
     std::int32_t size() const { return std::int32_t(ids_.size()); }
     std::optional<std::int32_t> placeOf(int id) const;
@@ -61,26 +69,13 @@ private:
     std::vector<std::int8_t> sexes_;
     std::vector<std::uint8_t> active_;
     std::vector<std::uint8_t> problems_;
-    // The individuals with one number key: the lowest id among them, and how many.
-    struct Holder {
-        std::int32_t place;
-        std::uint32_t count;
-    };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const
-        {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    std::vector<Holder> holders_;
-    std::vector<std::int32_t> keyOf_; // per place: its holder, -1 without a number
-    std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>> byKey_;
+    KeyTable keys_;
+    std::vector<std::int32_t> keyOf_; // per place: its key's entry, -1 without a number
     // Numbers and names as the server sent them: the number of place p from
     // offsets_[2p] to offsets_[2p+1], its name on to offsets_[2p+2].
     std::string texts_;
     std::vector<std::uint32_t> offsets_;
-    std::unordered_map<int, std::int32_t> byId_;
+    std::vector<Parents> parents_;    // until analysed
     std::unique_ptr<Analysis> analysis_;
 };
 
