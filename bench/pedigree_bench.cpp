@@ -155,7 +155,7 @@ int run(int individuals)
         store(c, animals);
         std::fprintf(stderr, "generated %d individuals in %.1f s\n", individuals, seconds(t));
     }
-    const QByteArray statement = Connection::wire(Pedigree::statement(NumberKeys(c)).text());
+    const QByteArray statement = Connection::wire(Pedigree::statement(NumberKeys(c), Sql()).text());
 
     std::vector<double> bareTimes, readTimes, analyseTimes, leafTimes, namedTimes;
     std::uint64_t work = 0;

@@ -12,31 +12,31 @@ constexpr int kCompletenessGenerations = 5;
 
 // Puts the places in order of depth, ascending: by counting when the depths
 // span little, by sorting when a deep and narrow pedigree spans much.
-void byDepth(std::vector<std::int32_t>& places, const std::vector<std::int32_t>& depth,
+template <class Depth>
+void byDepth(std::vector<std::int32_t>& places, const Depth& depthOf,
              std::vector<std::int32_t>& counts, std::vector<std::int32_t>& scratch)
 {
     if (places.size() < 2)
         return;
-    std::int32_t low = depth[std::size_t(places.front())], high = low;
+    std::int32_t low = depthOf(places.front()), high = low;
     for (std::int32_t p : places) {
-        low = std::min(low, depth[std::size_t(p)]);
-        high = std::max(high, depth[std::size_t(p)]);
+        low = std::min(low, depthOf(p));
+        high = std::max(high, depthOf(p));
     }
     const auto span = std::size_t(high - low) + 1;
     if (span > 4 * places.size()) {
-        std::stable_sort(places.begin(), places.end(), [&](std::int32_t a, std::int32_t b) {
-            return depth[std::size_t(a)] < depth[std::size_t(b)];
-        });
+        std::stable_sort(places.begin(), places.end(),
+                         [&](std::int32_t a, std::int32_t b) { return depthOf(a) < depthOf(b); });
         return;
     }
     counts.assign(span + 1, 0);
     for (std::int32_t p : places)
-        ++counts[std::size_t(depth[std::size_t(p)] - low) + 1];
+        ++counts[std::size_t(depthOf(p) - low) + 1];
     for (std::size_t i = 1; i <= span; ++i)
         counts[i] += counts[i - 1];
     scratch.resize(places.size());
     for (std::int32_t p : places)
-        scratch[std::size_t(counts[std::size_t(depth[std::size_t(p)] - low)]++)] = p;
+        scratch[std::size_t(counts[std::size_t(depthOf(p) - low)]++)] = p;
     places.swap(scratch);
 }
 
@@ -56,7 +56,7 @@ std::size_t Analysis::bytes() const
            topological_.capacity() * sizeof(std::int32_t) +
            inbreeding_.capacity() * sizeof(double) + complete_.capacity() * sizeof(std::int16_t) +
            equivalent_.capacity() * sizeof(float) + completeness_.capacity() * sizeof(float) +
-           known_.capacity() * sizeof(known_.front());
+           known_.capacity() * sizeof(known_.front()) + scratch_->nodes.capacity() * sizeof(Node);
 }
 
 void Analysis::order()
@@ -187,7 +187,10 @@ void Analysis::coefficients(const std::atomic<bool>* cancel)
 
     // Sires in order, parents first: every ancestor's coefficient is known
     // before it is needed.
-    Scratch scratch;
+    Scratch& scratch = *scratch_;
+    scratch.nodes.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        scratch.nodes[i] = {parents_[i].sire, parents_[i].dam, depth_[i], 0, 0.0, inbreeding_[i]};
     std::vector<std::int32_t> dams;
     std::vector<double> related;
     for (std::int32_t sire : topological_) {
@@ -202,22 +205,24 @@ void Analysis::coefficients(const std::atomic<bool>* cancel)
         for (std::int32_t k = offsets[s]; k < offsets[s + 1]; ++k)
             dams.push_back(parents_[std::size_t(offspring[std::size_t(k)])].dam);
         pass(sire, dams, scratch, related);
-        for (std::int32_t k = offsets[s]; k < offsets[s + 1]; ++k)
-            inbreeding_[std::size_t(offspring[std::size_t(k)])] =
+        for (std::int32_t k = offsets[s]; k < offsets[s + 1]; ++k) {
+            const auto c = std::size_t(offspring[std::size_t(k)]);
+            inbreeding_[c] = scratch.nodes[c].inbreeding =
                 0.5 * related[std::size_t(k - offsets[s])];
+        }
         work_ = scratch.work;
     }
 }
 
-double Analysis::sampling(std::size_t j) const
+double Analysis::sampling(const std::vector<Node>& nodes, const Node& node)
 {
     // The Mendelian sampling variance, from the parents' coefficients.
-    const Parents& p = parents_[j];
-    const bool sire = p.sire != kUnknown, dam = p.dam != kUnknown;
+    const bool sire = node.sire != kUnknown, dam = node.dam != kUnknown;
     if (sire && dam)
-        return 0.5 - 0.25 * (inbreeding_[std::size_t(p.sire)] + inbreeding_[std::size_t(p.dam)]);
+        return 0.5 - 0.25 * (nodes[std::size_t(node.sire)].inbreeding +
+                             nodes[std::size_t(node.dam)].inbreeding);
     if (sire || dam)
-        return 0.75 - 0.25 * inbreeding_[std::size_t(sire ? p.sire : p.dam)];
+        return 0.75 - 0.25 * nodes[std::size_t(sire ? node.sire : node.dam)].inbreeding;
     return 1.0;
 }
 
@@ -225,22 +230,19 @@ void Analysis::pass(std::int32_t sire, const std::vector<std::int32_t>& mates, S
                     std::vector<double>& related) const
 {
     Scratch& x = scratch;
-    const std::size_t n = parents_.size();
-    if (x.mark.size() < n) {
-        x.up.resize(n, 0.0);
-        x.down.resize(n, 0.0);
-        x.mark.resize(n, 0);
-    }
+    std::vector<Node>& nodes = x.nodes;
+    auto at = [&nodes](std::int32_t place) -> Node& { return nodes[std::size_t(place)]; };
+    auto depthOf = [&at](std::int32_t place) { return at(place).depth; };
     // Stamps: the sire's own ancestry, then his mates' further ancestry; older
     // stamps are below both.
     x.stamp += 2;
     const std::uint32_t own = x.stamp - 1, further = x.stamp;
     auto collect = [&](std::vector<std::int32_t>& places, std::uint32_t as) {
-        for (std::size_t at = 0; at < places.size(); ++at) {
-            const Parents& p = parents_[std::size_t(places[at])];
-            for (std::int32_t q : {p.sire, p.dam}) {
-                if (q != kUnknown && x.mark[std::size_t(q)] < own) {
-                    x.mark[std::size_t(q)] = as;
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            const Node& node = at(places[k]);
+            for (std::int32_t q : {node.sire, node.dam}) {
+                if (q != kUnknown && at(q).mark < own) {
+                    at(q).mark = as;
                     places.push_back(q);
                 }
             }
@@ -249,51 +251,49 @@ void Analysis::pass(std::int32_t sire, const std::vector<std::int32_t>& mates, S
 
     // Up: the sire's share in each of his ancestors.
     x.own.assign(1, sire);
-    x.mark[std::size_t(sire)] = own;
+    at(sire).mark = own;
     collect(x.own, own);
-    byDepth(x.own, depth_, x.counts, x.scratch);
-    x.up[std::size_t(sire)] = 1.0;
+    byDepth(x.own, depthOf, x.counts, x.scratch);
+    at(sire).value = 1.0;
     for (auto it = x.own.rbegin(); it != x.own.rend(); ++it) {
-        const double u = x.up[std::size_t(*it)];
+        const Node& node = at(*it);
+        const double u = node.value;
         if (u == 0.0)
             continue;
-        const Parents& p = parents_[std::size_t(*it)];
-        if (p.sire != kUnknown)
-            x.up[std::size_t(p.sire)] += 0.5 * u;
-        if (p.dam != kUnknown)
-            x.up[std::size_t(p.dam)] += 0.5 * u;
+        if (node.sire != kUnknown)
+            at(node.sire).value += 0.5 * u;
+        if (node.dam != kUnknown)
+            at(node.dam).value += 0.5 * u;
     }
     for (std::int32_t a : x.own)
-        x.down[std::size_t(a)] = x.up[std::size_t(a)] * sampling(std::size_t(a));
+        at(a).value *= sampling(nodes, at(a));
 
     // Down: the sire's relationship to each mate through their common ancestors.
     x.further.clear();
     for (std::int32_t m : mates) {
-        if (x.mark[std::size_t(m)] < own) {
-            x.mark[std::size_t(m)] = further;
+        if (at(m).mark < own) {
+            at(m).mark = further;
             x.further.push_back(m);
         }
     }
     collect(x.further, further);
     x.further.insert(x.further.end(), x.own.begin(), x.own.end());
-    byDepth(x.further, depth_, x.counts, x.scratch);
+    byDepth(x.further, depthOf, x.counts, x.scratch);
     for (std::int32_t place : x.further) {
-        const Parents& p = parents_[std::size_t(place)];
-        double v = x.down[std::size_t(place)];
-        if (p.sire != kUnknown)
-            v += 0.5 * x.down[std::size_t(p.sire)];
-        if (p.dam != kUnknown)
-            v += 0.5 * x.down[std::size_t(p.dam)];
-        x.down[std::size_t(place)] = v;
+        Node& node = at(place);
+        double v = node.value;
+        if (node.sire != kUnknown)
+            v += 0.5 * at(node.sire).value;
+        if (node.dam != kUnknown)
+            v += 0.5 * at(node.dam).value;
+        node.value = v;
     }
     related.clear();
     for (std::int32_t m : mates)
-        related.push_back(x.down[std::size_t(m)]);
+        related.push_back(at(m).value);
     x.work += x.own.size() + x.further.size();
-    for (std::int32_t place : x.further) {
-        x.up[std::size_t(place)] = 0.0;
-        x.down[std::size_t(place)] = 0.0;
-    }
+    for (std::int32_t place : x.further)
+        at(place).value = 0.0;
 }
 
 double Analysis::relationship(std::int32_t x, std::int32_t y) const
@@ -326,12 +326,14 @@ std::int32_t Analysis::addLeaf(Parents parents)
     completeness_.push_back(0.0F);
     known_.push_back({});
     inbreeding_.push_back(depth < 0 ? -1.0 : 0.0);
+    scratch_->nodes.push_back({parents.sire, parents.dam, depth, 0, 0.0, inbreeding_.back()});
     if (depth < 0)
         return i;
     topological_.push_back(i);
     generationsOf(std::size_t(i));
     if (parents.sire != kUnknown && parents.dam != kUnknown)
-        inbreeding_[std::size_t(i)] = 0.5 * relationship(parents.sire, parents.dam);
+        inbreeding_[std::size_t(i)] = scratch_->nodes.back().inbreeding =
+            0.5 * relationship(parents.sire, parents.dam);
     return i;
 }
 

@@ -67,15 +67,22 @@ private:
     void generations();
     void generationsOf(std::size_t i);
     void coefficients(const std::atomic<bool>* cancel);
+    // What a pass touches of one individual, in one place: a pass jumps
+    // from relative to relative, and each jump costs a cache line, not six.
+    struct Node {
+        std::int32_t sire, dam, depth;
+        std::uint32_t mark; // the pass that saw it last
+        double value;       // its share, then the relationship
+        double inbreeding;
+    };
     // The arrays of a pass, kept from one to the next.
     struct Scratch {
-        std::vector<double> up, down;
-        std::vector<std::uint32_t> mark;
+        std::vector<Node> nodes;
         std::uint32_t stamp = 0;
         std::vector<std::int32_t> own, further, counts, scratch;
         std::uint64_t work = 0;
     };
-    double sampling(std::size_t j) const;
+    static double sampling(const std::vector<Node>& nodes, const Node& node);
     // One pass for a sire: his relationship to each of the mates, in order.
     void pass(std::int32_t sire, const std::vector<std::int32_t>& mates, Scratch& scratch,
               std::vector<double>& related) const;

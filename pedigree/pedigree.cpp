@@ -27,11 +27,11 @@ std::unique_ptr<Pedigree> Pedigree::load(Connection& connection, const std::atom
     return p && p->analyse(cancel) ? std::move(p) : nullptr;
 }
 
-Sql Pedigree::statement(const NumberKeys& keys)
+Sql Pedigree::statement(const NumberKeys& keys, const Sql& where)
 {
     return Sql(u"select id_jedinec,cislo,meno,otec,matka,pohlavie,akt,")
            << keys.of(Sql(u"cislo")) << u"," << keys.of(Sql(u"otec")) << u","
-           << keys.of(Sql(u"matka")) << u" from kalvenor";
+           << keys.of(Sql(u"matka")) << u" from kalvenor" << where << u" order by id_jedinec";
 }
 
 bool Pedigree::analyse(const std::atomic<bool>* cancel)
@@ -55,32 +55,10 @@ std::unique_ptr<Pedigree> Pedigree::read(Connection& connection, const std::atom
     std::string parentKeys;
     std::vector<std::uint32_t> parentAt; // per place: sire key start, dam key start; then end
     {
-        RowStream rows(connection, Sql(u"select id_jedinec,cislo,meno,otec,matka,pohlavie,akt,")
-                                       << keys.of(Sql(u"cislo")) << u"," << keys.of(Sql(u"otec"))
-                                       << u"," << keys.of(Sql(u"matka")) << u" from kalvenor");
+        RowStream rows(connection, statement(keys, Sql()));
         p.offsets_.push_back(0);
         while (rows.next()) {
-            const auto place = std::int32_t(p.ids_.size());
-            const int id = int(rows.integer(0));
-            p.ids_.push_back(id);
-            p.texts_.append(view(rows.raw(1)));
-            p.offsets_.push_back(std::uint32_t(p.texts_.size()));
-            p.texts_.append(view(rows.raw(2)));
-            p.offsets_.push_back(std::uint32_t(p.texts_.size()));
-            const qint64 sex = rows.integer(5);
-            p.sexes_.push_back(std::int8_t(sex == 0 || sex == 1 ? sex : -1));
-            p.active_.push_back(rows.integer(6) == 1 ? 1 : 0);
-            // An individual without a number is nobody's parent.
-            // Rows come by id, so the first with a key is the lowest id.
-            std::int32_t holder = -1;
-            if (const QByteArrayView key = rows.raw(7); key.data())
-                holder = p.keys_.add(view(key), place);
-            p.keyOf_.push_back(holder);
-            parentAt.push_back(std::uint32_t(parentKeys.size()));
-            // A NULL parent stays apart from a blank one only until both turn out unknown.
-            parentKeys.append(view(rows.raw(8)));
-            parentAt.push_back(std::uint32_t(parentKeys.size()));
-            parentKeys.append(view(rows.raw(9)));
+            p.take(rows, parentKeys, parentAt);
             if (p.ids_.size() % kCancelCheckRows == 0 && cancelled())
                 return nullptr;
         }
@@ -102,6 +80,7 @@ std::unique_ptr<Pedigree> Pedigree::read(Connection& connection, const std::atom
             const std::optional<std::int32_t> e = p.keys_.find(key);
             if (!e) {
                 p.problems_[i] |= parent == 0 ? NoSuchSire : NoSuchDam;
+                ++p.unmatched_[std::string(key)];
                 continue;
             }
             (parent == 0 ? parents[i].sire : parents[i].dam) = p.keys_.entry(*e).place;
@@ -119,6 +98,69 @@ int Pedigree::sharing(std::int32_t place) const
 {
     const std::int32_t e = keyOf_[std::size_t(place)];
     return e < 0 ? 1 : int(keys_.entry(e).count);
+}
+
+void Pedigree::take(const RowStream& rows, std::string& parentKeys,
+                    std::vector<std::uint32_t>& parentAt)
+{
+    const auto place = std::int32_t(ids_.size());
+    ids_.push_back(int(rows.integer(0)));
+    texts_.append(view(rows.raw(1)));
+    offsets_.push_back(std::uint32_t(texts_.size()));
+    texts_.append(view(rows.raw(2)));
+    offsets_.push_back(std::uint32_t(texts_.size()));
+    const qint64 sex = rows.integer(5);
+    sexes_.push_back(std::int8_t(sex == 0 || sex == 1 ? sex : -1));
+    active_.push_back(rows.integer(6) == 1 ? 1 : 0);
+    // Rows come by id, so the first with a key is the lowest id. An
+    // individual without a number is nobody's parent.
+    std::int32_t entry = -1;
+    if (const QByteArrayView key = rows.raw(7); key.data())
+        entry = keys_.add(view(key), place);
+    keyOf_.push_back(entry);
+    parentAt.push_back(std::uint32_t(parentKeys.size()));
+    parentKeys.append(view(rows.raw(8)));
+    parentAt.push_back(std::uint32_t(parentKeys.size()));
+    parentKeys.append(view(rows.raw(9)));
+}
+
+bool Pedigree::addNew(Connection& connection, int id)
+{
+    if (!analysis_ || (!ids_.empty() && id <= ids_.back()))
+        return false;
+    const NumberKeys keys(connection);
+    std::string parentKeys;
+    std::vector<std::uint32_t> parentAt;
+    {
+        RowStream rows(connection, statement(keys, Sql(u" where id_jedinec = ") << id));
+        if (!rows.next())
+            return false;
+        // Somebody names it already: their figures change too.
+        const QByteArrayView key = rows.raw(7);
+        if (key.data() && unmatched_.count(std::string(view(key))) != 0)
+            return false;
+        take(rows, parentKeys, parentAt);
+        while (rows.next()) {
+        }
+    }
+    parentAt.push_back(std::uint32_t(parentKeys.size()));
+    problems_.push_back(0);
+    Parents parents;
+    for (int parent = 0; parent < 2; ++parent) {
+        const std::string_view key(parentKeys.data() + parentAt[std::size_t(parent)],
+                                   parentAt[std::size_t(parent) + 1] -
+                                       parentAt[std::size_t(parent)]);
+        if (key.empty())
+            continue;
+        if (const std::optional<std::int32_t> e = keys_.find(key)) {
+            (parent == 0 ? parents.sire : parents.dam) = keys_.entry(*e).place;
+        } else {
+            problems_.back() |= parent == 0 ? NoSuchSire : NoSuchDam;
+            ++unmatched_[std::string(key)];
+        }
+    }
+    analysis_->addLeaf(parents);
+    return true;
 }
 
 std::optional<std::int32_t> Pedigree::placeOfKey(const QByteArray& key) const

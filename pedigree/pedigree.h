@@ -3,6 +3,8 @@
 #include "pedigree/graph.h"
 #include "pedigree/keytable.h"
 
+#include "data/sql.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,13 +14,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kalvenor {
 
 class Connection;
 class NumberKeys;
-class Sql;
+class RowStream;
 
 namespace pedigree {
 
@@ -40,7 +43,11 @@ public:
                                           const std::atomic<bool>* cancel = nullptr);
     bool analyse(const std::atomic<bool>* cancel = nullptr);
     // The statement read() runs.
-    static Sql statement(const NumberKeys& keys);
+    static Sql statement(const NumberKeys& keys, const Sql& where);
+    // Adds an individual just stored, when nobody names its number yet (so
+    // no figure of another one changes); false when the whole pedigree must
+    // be read again.
+    bool addNew(Connection& connection, int id);
 
     std::int32_t size() const { return std::int32_t(ids_.size()); }
     std::optional<std::int32_t> placeOf(int id) const;
@@ -63,6 +70,8 @@ public:
 
 private:
     Pedigree() = default;
+    // Takes one row of the statement; its parents' keys wait in `parentKeys`.
+    void take(const RowStream& row, std::string& parentKeys, std::vector<std::uint32_t>& parentAt);
     std::string_view text(std::size_t at) const;
 
     std::vector<std::int32_t> ids_;
@@ -75,7 +84,9 @@ private:
     // offsets_[2p] to offsets_[2p+1], its name on to offsets_[2p+2].
     std::string texts_;
     std::vector<std::uint32_t> offsets_;
-    std::vector<Parents> parents_;    // until analysed
+    std::vector<Parents> parents_; // until analysed
+    // Keys parents are named by that match nobody, with how many name each.
+    std::unordered_map<std::string, int> unmatched_;
     std::unique_ptr<Analysis> analysis_;
 };
 
