@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace kalvenor::pedigree {
 
@@ -294,6 +295,42 @@ void Analysis::pass(std::int32_t sire, const std::vector<std::int32_t>& mates, S
     x.work += x.own.size() + x.further.size();
     for (std::int32_t place : x.further)
         at(place).value = 0.0;
+}
+
+std::vector<std::int32_t> Analysis::chainUp(std::int32_t from, std::int32_t to) const
+{
+    // Breadth first through the parents, each individual once, remembering
+    // whose parent it was reached as.
+    std::unordered_map<std::int32_t, std::int32_t> reachedFrom;
+    std::vector<std::int32_t> queue{from};
+    for (std::size_t at = 0; at < queue.size(); ++at) {
+        const Parents& p = parents_[std::size_t(queue[at])];
+        for (std::int32_t q : {p.sire, p.dam}) {
+            if (q == kUnknown || reachedFrom.count(q) != 0)
+                continue;
+            reachedFrom.emplace(q, queue[at]);
+            if (q == to) {
+                // Back down to where the search began.
+                std::vector<std::int32_t> chain{to};
+                for (std::int32_t c = queue[at];; c = reachedFrom.at(c)) {
+                    chain.push_back(c);
+                    if (c == from)
+                        break;
+                }
+                std::reverse(chain.begin(), chain.end());
+                return chain;
+            }
+            queue.push_back(q);
+        }
+    }
+    return {};
+}
+
+std::vector<std::int32_t> Analysis::loopThrough(std::int32_t i) const
+{
+    if (!inLoop(i))
+        return {};
+    return chainUp(i, i);
 }
 
 double Analysis::relationship(std::int32_t x, std::int32_t y) const

@@ -47,6 +47,14 @@ public:
     // Generations of known ancestors above it (0 for a founder).
     int depth(std::int32_t i) const { return depth_[std::size_t(i)]; }
 
+    // The chain up the parents from `from` to its ancestor `to`, both
+    // included, by the fewest generations; empty when `to` is no ancestor.
+    std::vector<std::int32_t> chainUp(std::int32_t from, std::int32_t to) const;
+    // For an individual that is its own ancestor: the chain from it up to
+    // itself again ("A → B → A"); empty for any other, a descendant of such
+    // a loop included.
+    std::vector<std::int32_t> loopThrough(std::int32_t i) const;
+
     // Wright's additive relationship of two individuals (twice their
     // coancestry): the coefficient an offspring of theirs would have, doubled;
     // -1 for one in a loop. One caller at a time.

@@ -368,6 +368,8 @@ void TMain::nacitaj()
     fitColumns();
     listLoaded_ = true;
     ListView1->setFocus();
+    if (links_.listLoaded)
+        links_.listLoaded();
 }
 
 void TMain::fitColumns()
@@ -483,6 +485,8 @@ void TMain::Button4Click()
         return;
     if (!individual::remove(session_, *id, number))
         ui::message(individual::goneMessage(number));
+    else if (links_.individualsChanged)
+        links_.individualsChanged();
     nacitaj();
 }
 
@@ -510,8 +514,11 @@ void TMain::Automatickprideleniepohlav1Click()
         });
     }
     // Cancelled: the transaction took every change back.
-    if (pairs >= 0)
-        ui::message(u"Hotovo"_s);
+    if (pairs < 0)
+        return;
+    if (links_.individualsChanged)
+        links_.individualsChanged();
+    ui::message(u"Hotovo"_s);
 }
 
 void TMain::BitBtn4Click()

@@ -262,6 +262,17 @@ TEST(Inbreeding, LoopsGetNoFiguresAndNothingHangs)
         EXPECT_FALSE(a.inLoop(founder));
         EXPECT_FALSE(a.inLoop(aside));
         EXPECT_EQ(a.inbreeding(aside), 0.0);
+        // The loop named from any of its members, round to itself.
+        const std::vector<std::int32_t> chain = a.loopThrough(0);
+        ASSERT_EQ(chain.size(), std::size_t(length) + 1);
+        EXPECT_EQ(chain.front(), 0);
+        EXPECT_EQ(chain.back(), 0);
+        if (length > 1) {
+            EXPECT_EQ(chain[1], 1);
+        }
+        EXPECT_TRUE(a.loopThrough(below).empty()) << "below a loop, not in it";
+        EXPECT_EQ(a.chainUp(below, 0), (std::vector<std::int32_t>{below, 0}));
+        EXPECT_TRUE(a.chainUp(aside, 0).empty());
     }
 }
 
