@@ -83,7 +83,7 @@ void Program::createScreens()
     uzivatelia_ = std::make_unique<TUzivatelia>(session_, std::move(users), main_.get());
     uzivatel_ = std::make_unique<TUzivatel>(session_, main_.get());
     historia_ = std::make_unique<Thistoria>(session_, main_.get());
-    jedinec_ = std::make_unique<Tjedinec>(session_, main_.get());
+    jedinec_ = std::make_unique<Tjedinec>(session_, pedigree_.get(), main_.get());
     tlac_ = std::make_unique<Ttlac>(*output_, main_.get());
     zostavy_ = std::make_unique<TZostavy>(session_, *output_, *tlac_, main_.get());
     chovatel_ = std::make_unique<Tchovatel>(session_, main_.get());

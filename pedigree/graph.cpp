@@ -299,9 +299,27 @@ void Analysis::pass(std::int32_t sire, const std::vector<std::int32_t>& mates, S
 
 std::vector<std::int32_t> Analysis::chainUp(std::int32_t from, std::int32_t to) const
 {
+    return chainUp(from, [to](std::int32_t p) { return p == to; });
+}
+
+std::vector<std::int32_t> Analysis::chainUp(std::int32_t from,
+                                            const std::function<bool(std::int32_t)>& wanted) const
+{
     // Breadth first through the parents, each individual once, remembering
     // whose parent it was reached as.
     std::unordered_map<std::int32_t, std::int32_t> reachedFrom;
+    auto chainTo = [&](std::int32_t found, std::int32_t child) {
+        // Back down to where the search began.
+        std::vector<std::int32_t> chain{found};
+        for (std::int32_t c = child; c != kUnknown;) {
+            chain.push_back(c);
+            if (c == from)
+                break;
+            c = reachedFrom.at(c);
+        }
+        std::reverse(chain.begin(), chain.end());
+        return chain;
+    };
     std::vector<std::int32_t> queue{from};
     for (std::size_t at = 0; at < queue.size(); ++at) {
         const Parents& p = parents_[std::size_t(queue[at])];
@@ -309,17 +327,8 @@ std::vector<std::int32_t> Analysis::chainUp(std::int32_t from, std::int32_t to) 
             if (q == kUnknown || reachedFrom.count(q) != 0)
                 continue;
             reachedFrom.emplace(q, queue[at]);
-            if (q == to) {
-                // Back down to where the search began.
-                std::vector<std::int32_t> chain{to};
-                for (std::int32_t c = queue[at];; c = reachedFrom.at(c)) {
-                    chain.push_back(c);
-                    if (c == from)
-                        break;
-                }
-                std::reverse(chain.begin(), chain.end());
-                return chain;
-            }
+            if (wanted(q))
+                return chainTo(q, queue[at]);
             queue.push_back(q);
         }
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     // The chain up the parents from `from` to its ancestor `to`, both
     // included, by the fewest generations; empty when `to` is no ancestor.
     std::vector<std::int32_t> chainUp(std::int32_t from, std::int32_t to) const;
+    // The same up to the first ancestor the test accepts.
+    std::vector<std::int32_t> chainUp(std::int32_t from,
+                                      const std::function<bool(std::int32_t)>& wanted) const;
     // For an individual that is its own ancestor: the chain from it up to
     // itself again ("A → B → A"); empty for any other, a descendant of such
     // a loop included.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +26,10 @@ public:
     std::int32_t add(std::string_view key, std::int32_t place);
     std::optional<std::int32_t> find(std::string_view key) const;
     const Entry& entry(std::int32_t e) const { return entries_[std::size_t(e)]; }
+    QByteArray bytesOf(const Entry& e) const
+    {
+        return QByteArray(pool_.data() + e.at, qsizetype(e.size));
+    }
     std::size_t bytes() const;
 
 private:

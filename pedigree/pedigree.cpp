@@ -80,7 +80,7 @@ std::unique_ptr<Pedigree> Pedigree::read(Connection& connection, const std::atom
             const std::optional<std::int32_t> e = p.keys_.find(key);
             if (!e) {
                 p.problems_[i] |= parent == 0 ? NoSuchSire : NoSuchDam;
-                ++p.unmatched_[std::string(key)];
+                p.unmatched_[std::string(key)].push_back(std::int32_t(i));
                 continue;
             }
             (parent == 0 ? parents[i].sire : parents[i].dam) = p.keys_.entry(*e).place;
@@ -156,7 +156,7 @@ bool Pedigree::addNew(Connection& connection, int id)
             (parent == 0 ? parents.sire : parents.dam) = keys_.entry(*e).place;
         } else {
             problems_.back() |= parent == 0 ? NoSuchSire : NoSuchDam;
-            ++unmatched_[std::string(key)];
+            unmatched_[std::string(key)].push_back(std::int32_t(ids_.size() - 1));
         }
     }
     analysis_->addLeaf(parents);
@@ -168,6 +168,21 @@ std::optional<std::int32_t> Pedigree::placeOfKey(const QByteArray& key) const
     const std::optional<std::int32_t> e =
         keys_.find(std::string_view(key.constData(), std::size_t(key.size())));
     return e ? std::optional<std::int32_t>(keys_.entry(*e).place) : std::nullopt;
+}
+
+QByteArray Pedigree::keyOf(std::int32_t place) const
+{
+    const std::int32_t e = keyOf_[std::size_t(place)];
+    if (e < 0)
+        return {};
+    const KeyTable::Entry& entry = keys_.entry(e);
+    return keys_.bytesOf(entry);
+}
+
+std::vector<std::int32_t> Pedigree::naming(const QByteArray& key) const
+{
+    const auto it = unmatched_.find(std::string(key.constData(), std::size_t(key.size())));
+    return it == unmatched_.end() ? std::vector<std::int32_t>() : it->second;
 }
 
 std::optional<std::int32_t> Pedigree::placeOf(int id) const

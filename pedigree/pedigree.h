@@ -61,6 +61,10 @@ public:
     int sharing(std::int32_t place) const;
     // The individual a number key names: the lowest id among those with it.
     std::optional<std::int32_t> placeOfKey(const QByteArray& key) const;
+    // Its own number's key (empty without a number).
+    QByteArray keyOf(std::int32_t place) const;
+    // Those that name a number nobody has as their father or mother.
+    std::vector<std::int32_t> naming(const QByteArray& key) const;
     const Analysis& analysis() const { return *analysis_; }
 
     // Bytes per individual: the structure and figures, the texts, the number index.
@@ -85,8 +89,8 @@ private:
     std::string texts_;
     std::vector<std::uint32_t> offsets_;
     std::vector<Parents> parents_; // until analysed
-    // Keys parents are named by that match nobody, with how many name each.
-    std::unordered_map<std::string, int> unmatched_;
+    // Keys parents are named by that match nobody, with who names each.
+    std::unordered_map<std::string, std::vector<std::int32_t>> unmatched_;
     std::unique_ptr<Analysis> analysis_;
 };
 

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/numberkey.h"
 #include "data/query.h"
+#include "pedigree/parentcheck.h"
 #include "pedigree/pedigree.h"
 
 #include "support/printing.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 
 using namespace kalvenor;
@@ -134,4 +136,51 @@ TEST(PedigreeLoad, LoopsInTheRegisterAndACancelledLoad)
     EXPECT_FALSE(Pedigree::load(c, &cancel));
     EXPECT_EQ(c.exec(Sql(u"update kalvenor set meno = 'x' where id_jedinec = 5")), 1)
         << "the connection is free after a cancelled load";
+}
+
+TEST(PedigreeLoad, TheParentsChecksInMemoryAndThroughTheDatabaseAgree)
+{
+    TestDatabase db;
+    insert(db, {
+                   {1, u"A"_s, {}, {}, 0},
+                   {2, u"B"_s, {}, {}, 1},
+                   {3, u"C"_s, u"a"_s, u"B"_s, 0},
+                   {4, u"D"_s, u"A"_s, u"b "_s, 1},
+                   {5, u"X"_s, u"C"_s, u"D"_s, 1},
+                   {6, u"K"_s, u"n9"_s, {}, 0}, // waits for its father
+               });
+    Connection c;
+    c.connect(db.params());
+    const std::unique_ptr<Pedigree> p = Pedigree::load(c);
+    ASSERT_TRUE(p);
+    struct Case {
+        std::optional<int> id;
+        QString cislo, otec, matka;
+        QString loop;
+        bool fatherIsFemale, motherIsMale;
+    };
+    const Case cases[] = {
+        {1, u"A"_s, u"X"_s, {}, u"A → X → C → A"_s, true, false},
+        {1, u"A"_s, {}, u"X"_s, u"A → X → C → A"_s, false, false},
+        {1, u"A"_s, u"a "_s, {}, u"A → a "_s, false, false},
+        {5, u"X"_s, u"B"_s, u"A"_s, {}, true, true},
+        {5, u"X"_s, u"C"_s, u"D"_s, {}, false, false},
+        {std::nullopt, u"N9"_s, u"K"_s, {}, u"N9 → K → N9"_s, false, false},
+        {std::nullopt, u"N8"_s, u"K"_s, u"Z"_s, {}, false, false},
+        // With another number it names nobody's father any more.
+        {1, u"A2"_s, u"X"_s, {}, {}, true, false},
+    };
+    for (const Case& k : cases) {
+        const std::array<const Pedigree*, 2> ways = {p.get(), nullptr};
+        for (const Pedigree* pedigree : ways) {
+            const pedigree::ParentCheck r =
+                pedigree::checkParents(c, pedigree, k.id, k.cislo, k.otec, k.matka);
+            const std::string what =
+                QString(k.cislo + u" / "_s + k.otec + u" / "_s + k.matka).toStdString() +
+                (pedigree ? " in memory" : " through the database");
+            EXPECT_EQ(r.loop, k.loop) << what;
+            EXPECT_EQ(r.fatherIsFemale, k.fatherIsFemale) << what;
+            EXPECT_EQ(r.motherIsMale, k.motherIsMale) << what;
+        }
+    }
 }
