@@ -5,9 +5,14 @@
 #include "data/query.h"
 #include "pedigree/parentcheck.h"
 #include "pedigree/pedigree.h"
+#include "pedigree/source.h"
 
 #include "support/printing.h"
 #include "support/testserver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -183,4 +188,95 @@ TEST(PedigreeLoad, TheParentsChecksInMemoryAndThroughTheDatabaseAgree)
             EXPECT_EQ(r.motherIsMale, k.motherIsMale) << what;
         }
     }
+}
+
+namespace {
+
+// Runs the event loop until the source's load ends.
+void waitFor(pedigree::Source& source)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (source.loading() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(PedigreeSource, ReadOnAWorkerAgainWhenChangedAndInPlaceForANewIndividual)
+{
+    TestDatabase db;
+    insert(db, {{1, u"A"_s, {}, {}, 0}, {2, u"B"_s, {}, {}, 1}, {3, u"C"_s, u"A"_s, u"B"_s, 0}});
+    Connection c;
+    c.connect(db.params());
+    pedigree::Source source;
+    int changes = 0;
+    QObject::connect(&source, &pedigree::Source::changed, [&] { ++changes; });
+    EXPECT_FALSE(source.pedigree());
+    source.refreshIfChanged(c); // nothing read yet: reads
+    EXPECT_TRUE(source.loading());
+    waitFor(source);
+    ASSERT_TRUE(source.pedigree());
+    EXPECT_EQ(source.pedigree()->size(), 3);
+    EXPECT_EQ(changes, 1);
+
+    // Nothing changed: nothing read.
+    source.refreshIfChanged(c);
+    EXPECT_FALSE(source.loading());
+
+    // A new individual nobody names: added in place, at once.
+    c.exec(Sql(u"insert into kalvenor(id_jedinec,cislo,otec,matka) Values(4,'D','C','B')"));
+    source.added(c, 4);
+    EXPECT_FALSE(source.loading());
+    EXPECT_EQ(changes, 2);
+    const Pedigree* p = source.pedigree();
+    EXPECT_EQ(p->size(), 4);
+    EXPECT_DOUBLE_EQ(p->analysis().inbreeding(*p->placeOf(4)), 0.25);
+    source.refreshIfChanged(c);
+    EXPECT_FALSE(source.loading()) << "the change was this one";
+
+    // One that an existing individual names already: read again.
+    c.exec(Sql(u"insert into kalvenor(id_jedinec,cislo,otec) Values(5,'E','F')"));
+    c.exec(Sql(u"insert into kalvenor(id_jedinec,cislo) Values(6,'F')"));
+    source.added(c, 5);
+    source.added(c, 6);
+    EXPECT_TRUE(source.loading());
+    waitFor(source);
+    p = source.pedigree();
+    EXPECT_EQ(p->analysis().parents(*p->placeOf(5)).sire, *p->placeOf(6));
+
+    // Another workstation's change is seen at the next check.
+    db.admin().exec(Sql(u"update kalvenor set otec = 'E' where id_jedinec = 6"));
+    db.admin().exec(Sql(u"insert into log(id_uzivatel,akcia) Values(1,'Zmena jedinca F')"));
+    source.refreshIfChanged(c);
+    EXPECT_TRUE(source.loading());
+    waitFor(source);
+    EXPECT_TRUE(source.pedigree()->analysis().inLoop(*source.pedigree()->placeOf(6)));
+    EXPECT_TRUE(source.failure().isEmpty());
+}
+
+TEST(PedigreeSource, StoppedMidwayWithoutWaitingForTheWholeRegister)
+{
+    TestDatabase db;
+    // Enough rows that the load is still under way when the source goes.
+    for (int block = 0; block < 4; ++block) {
+        Sql rows(u"insert into kalvenor(cislo,otec,matka) Values");
+        for (int i = 0; i < 25000; ++i) {
+            const int n = block * 25000 + i;
+            rows << (i ? Sql(u",") : Sql()) << u"('" << n << u"','" << n / 2 << u"','" << n / 3
+                 << u"')";
+        }
+        db.admin().exec(rows);
+    }
+    Connection c;
+    c.connect(db.params());
+    QElapsedTimer t;
+    {
+        pedigree::Source source;
+        source.load(c);
+        QThread::msleep(50);
+        t.start();
+    }
+    EXPECT_LT(t.elapsed(), 5000) << "the worker stops between rows";
 }
