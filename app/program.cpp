@@ -18,9 +18,12 @@
 #include "reports/zoznam.h"
 #include "screens/about.h"
 #include "screens/webdesign.h"
+#include "ui/progress.h"
 #include "ui/ui.h"
 
 #include <QApplication>
+
+using namespace Qt::StringLiterals;
 
 namespace kalvenor {
 
@@ -67,6 +70,17 @@ void Program::createScreens()
     links.listLoaded = [this] { pedigree_->refreshIfChanged(session_.connection()); };
     links.individualsChanged = [this] { pedigree_->changedHere(session_.connection()); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
+    // A worker the server refused a connection: the pedigree is read here,
+    // under a progress window, through the window's own connection.
+    QObject::connect(pedigree_.get(), &pedigree::Source::changed, main_.get(), [this] {
+        if (!pedigree_->connectRefused())
+            return;
+        ui::guard([this] {
+            ui::Progress progress(main_.get(), u"Rodokmeň"_s, pedigree::Source::loadingText());
+            pedigree_->loadHere(session_.connection(),
+                                [&progress] { return !progress.step(0, 0); });
+        });
+    });
 
     databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());
     databaza_->FormCreate();

@@ -43,12 +43,11 @@ void byDepth(std::vector<std::int32_t>& places, const Depth& depthOf,
 
 } // namespace
 
-Analysis::Analysis(std::vector<Parents> parents, const std::atomic<bool>* cancel)
-    : parents_(std::move(parents))
+Analysis::Analysis(std::vector<Parents> parents, const Stop& stop) : parents_(std::move(parents))
 {
     order();
     generations();
-    coefficients(cancel);
+    coefficients(stop);
 }
 
 std::size_t Analysis::bytes() const
@@ -157,7 +156,7 @@ void Analysis::generationsOf(std::size_t i)
     completeness_[i] = sum > 0 ? float(4 * side[0] * side[1] / sum) : 0.0F;
 }
 
-void Analysis::coefficients(const std::atomic<bool>* cancel)
+void Analysis::coefficients(const Stop& stop)
 {
     const std::size_t n = parents_.size();
     inbreeding_.assign(n, 0.0);
@@ -198,7 +197,7 @@ void Analysis::coefficients(const std::atomic<bool>* cancel)
         const auto s = std::size_t(sire);
         if (offsets[s] == offsets[s + 1])
             continue;
-        if (cancel && cancel->load(std::memory_order_relaxed)) {
+        if (stop && stop()) {
             cancelled_ = true;
             return;
         }

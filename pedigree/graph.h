@@ -12,6 +12,9 @@ namespace kalvenor::pedigree {
 // An unknown parent.
 constexpr std::int32_t kUnknown = -1;
 
+// Asked between steps of a long piece of work: true stops it.
+using Stop = std::function<bool()>;
+
 // An individual's parents by their place in the pedigree.
 struct Parents {
     std::int32_t sire = kUnknown;
@@ -32,9 +35,9 @@ struct Parents {
 class Analysis {
 public:
     // Parents by place; an individual that is its own ancestor, through any
-    // chain, and every descendant of one get no figures. A set cancel flag
+    // chain, and every descendant of one get no figures. A stop
     // stops the work between sires (the figures are then incomplete).
-    explicit Analysis(std::vector<Parents> parents, const std::atomic<bool>* cancel = nullptr);
+    explicit Analysis(std::vector<Parents> parents, const Stop& stop = {});
 
     std::int32_t size() const { return std::int32_t(parents_.size()); }
     const Parents& parents(std::int32_t i) const { return parents_[std::size_t(i)]; }
@@ -78,7 +81,7 @@ private:
     void order();
     void generations();
     void generationsOf(std::size_t i);
-    void coefficients(const std::atomic<bool>* cancel);
+    void coefficients(const Stop& stop);
     // What a pass touches of one individual, in one place: a pass jumps
     // from relative to relative, and each jump costs a cache line, not six.
     struct Node {

@@ -21,10 +21,10 @@ std::string_view view(QByteArrayView bytes)
 
 } // namespace
 
-std::unique_ptr<Pedigree> Pedigree::load(Connection& connection, const std::atomic<bool>* cancel)
+std::unique_ptr<Pedigree> Pedigree::load(Connection& connection, const Stop& stop)
 {
-    std::unique_ptr<Pedigree> p = read(connection, cancel);
-    return p && p->analyse(cancel) ? std::move(p) : nullptr;
+    std::unique_ptr<Pedigree> p = read(connection, stop);
+    return p && p->analyse(stop) ? std::move(p) : nullptr;
 }
 
 Sql Pedigree::statement(const NumberKeys& keys, const Sql& where)
@@ -34,9 +34,9 @@ Sql Pedigree::statement(const NumberKeys& keys, const Sql& where)
            << keys.of(Sql(u"matka")) << u" from kalvenor" << where << u" order by id_jedinec";
 }
 
-bool Pedigree::analyse(const std::atomic<bool>* cancel)
+bool Pedigree::analyse(const Stop& stop)
 {
-    auto analysis = std::make_unique<Analysis>(std::move(parents_), cancel);
+    auto analysis = std::make_unique<Analysis>(std::move(parents_), stop);
     parents_ = {};
     if (analysis->cancelled())
         return false;
@@ -44,9 +44,9 @@ bool Pedigree::analyse(const std::atomic<bool>* cancel)
     return true;
 }
 
-std::unique_ptr<Pedigree> Pedigree::read(Connection& connection, const std::atomic<bool>* cancel)
+std::unique_ptr<Pedigree> Pedigree::read(Connection& connection, const Stop& stop)
 {
-    auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    auto cancelled = [&stop] { return stop && stop(); };
     const NumberKeys keys(connection);
     std::unique_ptr<Pedigree> out(new Pedigree);
     Pedigree& p = *out;

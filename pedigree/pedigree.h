@@ -35,13 +35,12 @@ public:
     enum Problem : std::uint8_t { NoSuchSire = 1, NoSuchDam = 2 };
 
     // Reads every individual in one streamed statement and works the figures
-    // out. Returns nothing when the cancel flag was set meanwhile.
-    static std::unique_ptr<Pedigree> load(Connection& connection,
-                                          const std::atomic<bool>* cancel = nullptr);
+    // out. Returns nothing when stopped meanwhile (asked every so many rows,
+    // and between sires).
+    static std::unique_ptr<Pedigree> load(Connection& connection, const Stop& stop = {});
     // The two steps of load(): the rows, then the figures (false when cancelled).
-    static std::unique_ptr<Pedigree> read(Connection& connection,
-                                          const std::atomic<bool>* cancel = nullptr);
-    bool analyse(const std::atomic<bool>* cancel = nullptr);
+    static std::unique_ptr<Pedigree> read(Connection& connection, const Stop& stop = {});
+    bool analyse(const Stop& stop = {});
     // The statement read() runs.
     static Sql statement(const NumberKeys& keys, const Sql& where);
     // Adds an individual just stored, when nobody names its number yet (so

@@ -23,7 +23,7 @@ Source::Source(QObject* parent) : QObject(parent) {}
 
 Source::~Source()
 {
-    stop();
+    stopWorker();
 }
 
 QString Source::loadingText()
@@ -31,7 +31,7 @@ QString Source::loadingText()
     return u"Rodokmeň sa načítava…"_s;
 }
 
-void Source::stop()
+void Source::stopWorker()
 {
     if (!worker_.joinable())
         return;
@@ -42,7 +42,7 @@ void Source::stop()
 
 void Source::load(const Connection& like)
 {
-    stop();
+    stopWorker();
     done_ = false;
     // The worker gets the settings, never the window's connection.
     const ConnectParams params = like.params();
@@ -51,18 +51,22 @@ void Source::load(const Connection& like)
         auto pedigree = std::make_shared<std::unique_ptr<Pedigree>>();
         Stamp stamp;
         QString failure;
+        bool refused = false;
         {
             Connection connection;
             try {
                 connection.setIdleCheckAfter(idle);
+                refused = true;
                 connection.connect(params);
+                refused = false;
                 // The stamp first: a change after it makes the next check read again.
                 stamp = Stamp::of(connection);
-                *pedigree = Pedigree::load(connection, &cancel_);
+                *pedigree = Pedigree::load(connection, [this] { return cancel_.load(); });
             } catch (const Error& e) {
                 failure = e.userMessage();
             } catch (const std::exception& e) {
                 failure = QString::fromLocal8Bit(e.what());
+                refused = false;
             }
         }
         mysql_thread_end();
@@ -72,7 +76,10 @@ void Source::load(const Connection& like)
         // Back on the window's thread; dropped when this object is gone by then.
         QMetaObject::invokeMethod(
             this,
-            [this, pedigree, stamp, failure] { finished(std::move(*pedigree), stamp, failure); },
+            [this, pedigree, stamp, failure, refused] {
+                connectRefused_ = refused;
+                finished(std::move(*pedigree), stamp, failure);
+            },
             Qt::QueuedConnection);
     });
 }
@@ -89,6 +96,18 @@ void Source::finished(std::unique_ptr<Pedigree> pedigree, Stamp stamp, QString f
         failure_ = failure.isEmpty() ? u"Rodokmeň sa nepodarilo načítať."_s : failure;
     }
     Q_EMIT changed();
+}
+
+bool Source::loadHere(Connection& connection, const Stop& stop)
+{
+    stopWorker();
+    connectRefused_ = false;
+    const Stamp stamp = Stamp::of(connection);
+    std::unique_ptr<Pedigree> pedigree = Pedigree::load(connection, stop);
+    if (!pedigree)
+        return false;
+    finished(std::move(pedigree), stamp, {});
+    return true;
 }
 
 void Source::refreshIfChanged(Connection& connection)

@@ -51,6 +51,13 @@ public:
     // Why the last load failed (empty when it did not).
     const QString& failure() const { return failure_; }
 
+    // The server refused the worker a connection of its own (too many
+    // connections for the account, say): the window reads it itself then.
+    bool connectRefused() const { return connectRefused_; }
+    // Reads the pedigree on this thread, through the window's connection,
+    // asking `stop` between rows; false when stopped.
+    bool loadHere(Connection& connection, const Stop& stop);
+
     // "Rodokmeň sa načítava…" and its kin: a line for a window meanwhile.
     static QString loadingText();
 
@@ -59,7 +66,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void stop();
+    void stopWorker();
     void finished(std::unique_ptr<Pedigree> pedigree, Stamp stamp, QString failure);
 
     std::unique_ptr<Pedigree> pedigree_;
@@ -68,6 +75,7 @@ private:
     std::thread worker_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> done_{false};
+    bool connectRefused_ = false;
 };
 
 } // namespace pedigree

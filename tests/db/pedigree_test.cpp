@@ -137,8 +137,7 @@ TEST(PedigreeLoad, LoopsInTheRegisterAndACancelledLoad)
         EXPECT_TRUE(p->analysis().inLoop(*p->placeOf(id))) << id;
     EXPECT_FALSE(p->analysis().inLoop(*p->placeOf(5)));
 
-    const std::atomic<bool> cancel{true};
-    EXPECT_FALSE(Pedigree::load(c, &cancel));
+    EXPECT_FALSE(Pedigree::load(c, [] { return true; }));
     EXPECT_EQ(c.exec(Sql(u"update kalvenor set meno = 'x' where id_jedinec = 5")), 1)
         << "the connection is free after a cancelled load";
 }

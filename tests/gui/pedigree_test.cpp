@@ -1,6 +1,9 @@
 // The pedigree in the individual editor: its figures under the form, and the
 // checks of a father and a mother before they are stored.
+#include "app/program.h"
 #include "pedigree/parentcheck.h"
+#include "pedigree/pedigree.h"
+#include "pedigree/source.h"
 #include "register/jedinec.h"
 #include "register/main.h"
 #include "ui/ui.h"
@@ -98,4 +101,18 @@ TEST(EditorPedigree, TheLineUnderTheFormAndTheChecksOfTheParents)
         EXPECT_TRUE(takeMessages().isEmpty());
     });
     EXPECT_EQ(auditTexts(db), u"Zmena jedinca X"_s);
+}
+
+TEST(EditorPedigree, AWorkerRefusedAConnectionLeavesTheWindowToReadIt)
+{
+    TestDatabase db;
+    family(db);
+    db.admin().exec(Sql(u"alter user ")
+                    << sq(db.account()) << u"@'127.0.0.1' " << u"with max_user_connections 1");
+    runLoggedIn(db, [&] {
+        waitForPedigree();
+        ASSERT_TRUE(program()->pedigree()->pedigree());
+        EXPECT_EQ(program()->pedigree()->pedigree()->size(), 7);
+        EXPECT_FALSE(program()->pedigree()->connectRefused());
+    });
 }
