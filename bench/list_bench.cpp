@@ -28,10 +28,13 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <numeric>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -356,6 +359,61 @@ int run(int individuals)
     }
     const double rows = double(model.rowCount());
 
+    // The ranking's own heap at its peak, for the numbers (a text per row):
+    // sampled from another thread while the column is ranked.
+    std::vector<ListRow> copy;
+    for (int r = 0; r < model.rowCount(); ++r)
+        copy.push_back(model.row(r));
+    // Returns the peak and the seconds.
+    auto rankingPeak = [&](std::size_t keysAtOnce) {
+        long peak = 0;
+        const long idle = heapInUse();
+        QElapsedTimer t;
+        t.start();
+        {
+            std::jthread sampler([&](std::stop_token stop) {
+                while (!stop.stop_requested()) {
+                    peak = std::max(peak, heapInUse() - idle);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+            const std::optional<ColumnRanks> ranked =
+                rankColumn(copy, 0, listCollator(), {}, keysAtOnce);
+        }
+        return std::pair{double(peak) / rows, seconds(t)};
+    };
+    const auto [workerPeak, workerTime] = rankingPeak(kRankWorkerKeys);
+    const auto [clickPeak, clickTime] = rankingPeak(SIZE_MAX);
+    // Today's sort of the numbers for comparison: a sort key per row, a
+    // stable sort, the rows moved.
+    QElapsedTimer todayTime;
+    todayTime.start();
+    {
+        const QCollator collator = listCollator();
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(copy.size());
+        for (const ListRow& r : copy)
+            keys.push_back(collator.sortKey(r.cells[0]));
+        std::vector<std::size_t> order(copy.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return keys[a].compare(keys[b]) < 0;
+        });
+        std::vector<ListRow> sorted;
+        sorted.reserve(copy.size());
+        for (std::size_t i : order)
+            sorted.push_back(std::move(copy[i]));
+        copy = std::move(sorted);
+    }
+    const double today = seconds(todayTime);
+    // The same column ranked and counted as a click without ranks does it, model only.
+    QElapsedTimer clickRankTime;
+    clickRankTime.start();
+    {
+        const std::optional<ColumnRanks> ranked = rankColumn(copy, 0, listCollator());
+    }
+    const double clickRank = seconds(clickRankTime);
+
     std::printf("individuals %d\n", individuals);
     std::printf("rows %d\n", model.rowCount());
     std::printf("list_statement_s %.3f (bare client: query, store, walk the rows)\n", list);
@@ -379,11 +437,18 @@ int run(int individuals)
                 unranked[1], unranked[2], unranked[3], unranked[4]);
     std::printf("heading_before_ranks_ratio %.3f (slowest / list statement)\n",
                 *std::max_element(unranked.begin(), unranked.end()) / list);
+    std::printf("heading_today_s %.3f (the sort before the ranks: sort keys per row, a stable "
+                "sort, rows moved; numbers, model only; %.3f of the list statement); ranking "
+                "them as a click without ranks does, model only: %.3f\n",
+                today, today / list, clickRank);
     std::printf("ranks_after_load_s %.3f (the worker, from the shown rows to every column "
                 "ranked; %.3f of the list statement)\n",
                 ranksAfterLoad, ranksAfterLoad / list);
     std::printf("rank_bytes_per_row %.0f (5 columns x int32), order_bytes_per_row %.0f\n",
                 rankBytes, orderBytes);
+    std::printf("ranking_numbers_peak_bytes_per_row %.0f in the worker (%zu keys at once, "
+                "%.3f s), %.0f in a click before the ranks (a key per text, %.3f s)\n",
+                workerPeak, kRankWorkerKeys, workerTime, clickPeak, clickTime);
     std::printf("search_ratio %.4f (slowest search / load statements; goal <= 0.05)\n",
                 slowestKey / base);
     std::printf("search_keystroke_s %.4f (the popup's first keystroke, no row matching, to the "

@@ -170,7 +170,8 @@ struct Stopped {};
 } // namespace
 
 std::optional<ColumnRanks> rankColumn(const std::vector<ListRow>& rows, int cell,
-                                      const QCollator& collator, std::stop_token stop)
+                                      const QCollator& collator, std::stop_token stop,
+                                      std::size_t keysAtOnce)
 {
     const std::size_t n = rows.size();
     const auto c = std::size_t(cell);
@@ -209,36 +210,82 @@ std::optional<ColumnRanks> rankColumn(const std::vector<ListRow>& rows, int cell
         }
     }
     // The texts in the collation's order by their sort keys, as the sort of a
-    // click compared them before the ranks; equal keys share a rank.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-        if ((t & 0x3FF) == 0 && stop.stop_requested())
-            return std::nullopt;
-        keys.push_back(collator.sortKey(*texts[t]));
-    }
-    std::vector<std::int32_t> byKey(texts.size());
+    // click compared them before the ranks; equal keys share a rank. Keys for
+    // every text of a column of numbers take several times the ranks' memory:
+    // at most keysAtOnce are kept, the texts sorted in runs of that many and
+    // the runs merged, each text's key made again as its run reaches it.
+    const std::size_t d = texts.size();
+    const std::size_t run = std::max<std::size_t>(keysAtOnce, 1);
+    std::vector<std::int32_t> byKey(d);
     std::iota(byKey.begin(), byKey.end(), 0);
-    std::size_t comparisons = 0;
+    std::vector<std::int32_t> rankOf(d);
+    std::int32_t rank = -1;
+    std::size_t steps = 0;
+    auto stopping = [&] { return (++steps & 0x3FF) == 0 && stop.stop_requested(); };
     try {
-        std::sort(byKey.begin(), byKey.end(), [&](std::int32_t a, std::int32_t b) {
-            if ((++comparisons & 0x3FFF) == 0 && stop.stop_requested())
-                throw Stopped{};
-            return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0;
-        });
+        std::vector<QCollatorSortKey> keys;
+        for (std::size_t from = 0; from < d; from += run) {
+            const std::size_t to = std::min(d, from + run);
+            keys.clear();
+            keys.reserve(to - from);
+            for (std::size_t t = from; t < to; ++t) {
+                if (stopping())
+                    return std::nullopt;
+                keys.push_back(collator.sortKey(*texts[t]));
+            }
+            std::stable_sort(
+                byKey.begin() + std::ptrdiff_t(from), byKey.begin() + std::ptrdiff_t(to),
+                [&](std::int32_t a, std::int32_t b) {
+                    if (stopping())
+                        throw Stopped{};
+                    return keys[std::size_t(a) - from].compare(keys[std::size_t(b) - from]) < 0;
+                });
+            if (d <= run) {
+                for (std::size_t i = 0; i < d; ++i) {
+                    const auto t = std::size_t(byKey[i]);
+                    if (i == 0 || keys[std::size_t(byKey[i - 1])].compare(keys[t]) != 0)
+                        ++rank;
+                    rankOf[t] = rank;
+                }
+            }
+        }
+        if (d > run) {
+            std::vector<QCollatorSortKey>().swap(keys);
+            // The runs' heads in a heap, the least key on top.
+            struct Head {
+                std::size_t at, end;
+                QCollatorSortKey key;
+            };
+            std::vector<Head> heads;
+            for (std::size_t from = 0; from < d; from += run)
+                heads.push_back({from, std::min(d, from + run),
+                                 collator.sortKey(*texts[std::size_t(byKey[from])])});
+            auto later = [](const Head& a, const Head& b) { return a.key.compare(b.key) > 0; };
+            std::make_heap(heads.begin(), heads.end(), later);
+            std::optional<QCollatorSortKey> last;
+            while (!heads.empty()) {
+                if (stopping())
+                    return std::nullopt;
+                std::pop_heap(heads.begin(), heads.end(), later);
+                Head& h = heads.back();
+                const auto t = std::size_t(byKey[h.at]);
+                if (!last || last->compare(h.key) != 0) {
+                    ++rank;
+                    last = h.key;
+                }
+                rankOf[t] = rank;
+                if (++h.at == h.end) {
+                    heads.pop_back();
+                } else {
+                    h.key = collator.sortKey(*texts[std::size_t(byKey[h.at])]);
+                    std::push_heap(heads.begin(), heads.end(), later);
+                }
+            }
+        }
     } catch (const Stopped&) {
         return std::nullopt;
     }
-    std::vector<std::int32_t> rankOf(texts.size());
-    std::int32_t rank = -1;
-    for (std::size_t i = 0; i < byKey.size(); ++i) {
-        const auto t = std::size_t(byKey[i]);
-        if (i == 0 || keys[std::size_t(byKey[i - 1])].compare(keys[t]) != 0)
-            ++rank;
-        rankOf[t] = rank;
-    }
     out.distinct = rank + 1;
-    std::vector<QCollatorSortKey>().swap(keys);
     for (std::int32_t& r : out.rank)
         r = rankOf[std::size_t(r)];
     return out;
@@ -280,7 +327,8 @@ void IndividualListModel::startRanking()
                 const QCollator collator = listCollator(locale);
                 // Breeds, colours and breeders take a moment; numbers and names the longest.
                 for (const int cell : {2, 3, 4, 1, 0}) {
-                    std::optional<ColumnRanks> r = rankColumn(*rows, cell, collator, stop);
+                    std::optional<ColumnRanks> r =
+                        rankColumn(*rows, cell, collator, stop, kRankWorkerKeys);
                     if (!r)
                         return;
                     auto ranks = std::make_shared<ColumnRanks>(std::move(*r));

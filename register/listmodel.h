@@ -63,16 +63,26 @@ struct ColumnRanks {
     std::int32_t distinct = 0;
 };
 
+// The sort keys the ranking worker keeps at once (a few megabytes): it merges
+// runs rather than hold a key for each of a million numbers. A click without
+// ranks ranks its column at full speed instead, as the sort before the ranks
+// did.
+inline constexpr std::size_t kRankWorkerKeys = std::size_t(1) << 16;
+
 // Builds the ranks of the text column (0 to 4 of ListRow::cells) with this
-// collator. A stop request ends it early with none.
+// collator, keeping at most keysAtOnce sort keys at a time (fewer cost time:
+// more than that many distinct texts make each key twice). A stop request ends
+// it early with none.
 std::optional<ColumnRanks> rankColumn(const std::vector<ListRow>& rows, int cell,
-                                      const QCollator& collator, std::stop_token stop = {});
+                                      const QCollator& collator, std::stop_token stop = {},
+                                      std::size_t keysAtOnce = SIZE_MAX);
 
 // Report-style rows: icon, hidden id and five texts. The loaded rows stay in
 // their load order; the list shows them through a permutation that sorting
 // rearranges. After each load a worker thread ranks every text column by the
 // list collation, so that a heading click is a counting sort of the
-// permutation; a click that comes before its column's ranks collates itself.
+// permutation; a click that comes before its column's ranks ranks the column
+// itself on the window's thread.
 class IndividualListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -90,8 +100,8 @@ public:
 
     // The locale whose list collation (listCollator) the ranks built after a
     // load follow: the default locale when the model was made. None: no ranks,
-    // every click collates (the benchmark's "before the ranks" figure). Takes
-    // effect from the next load.
+    // every click ranks its column itself (the benchmark's "before the ranks"
+    // figure). Drops the ranks built and ranks the shown rows again.
     void setRankLocale(std::optional<QLocale> locale);
     // Every text column of the shown rows has its ranks.
     bool ranksReady() const;

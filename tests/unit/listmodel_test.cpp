@@ -298,6 +298,36 @@ TEST(ListSort, RanksAndClicksBeforeThemSortAsTheComparison)
     EXPECT_EQ(ranked.rankBytes(), rows.size() * 5 * sizeof(std::int32_t));
 }
 
+TEST(ListSort, RanksInRunsOfFewKeysAsWithAKeyPerText)
+{
+    const std::vector<ListRow> rows = trickyRows(600, 3);
+    for (int cell = 0; cell < 5; ++cell) {
+        const std::optional<ColumnRanks> whole = rankColumn(rows, cell, slovak);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->rank.size(), rows.size());
+        // Equal ranks for equal keys, lower ranks for lower keys.
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const int cmp = slovak.sortKey(rows[i - 1].cells[std::size_t(cell)])
+                                .compare(slovak.sortKey(rows[i].cells[std::size_t(cell)]));
+            const std::int32_t a = whole->rank[i - 1], b = whole->rank[i];
+            EXPECT_EQ(cmp < 0, a < b);
+            EXPECT_EQ(cmp == 0, a == b);
+        }
+        EXPECT_EQ(whole->distinct, *std::max_element(whole->rank.begin(), whole->rank.end()) + 1);
+        for (const std::size_t keys :
+             {std::size_t(1), std::size_t(2), std::size_t(7), std::size_t(64), kRankWorkerKeys}) {
+            const std::optional<ColumnRanks> runs = rankColumn(rows, cell, slovak, {}, keys);
+            ASSERT_TRUE(runs);
+            EXPECT_EQ(runs->rank, whole->rank) << cell << " " << keys;
+            EXPECT_EQ(runs->distinct, whole->distinct);
+        }
+    }
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(rankColumn(rows, 0, slovak, stop.get_token()));
+    EXPECT_FALSE(rankColumn(rows, 0, slovak, stop.get_token(), 7));
+}
+
 TEST(ListSort, RanksOfAnotherCollationAreNotUsed)
 {
     const std::vector<ListRow> rows = trickyRows(300, 7);
