@@ -296,6 +296,20 @@ TEST(ListSort, RanksAndClicksBeforeThemSortAsTheComparison)
         EXPECT_EQ(idsOf(early), idsOf(reference));
     }
     EXPECT_EQ(ranked.rankBytes(), rows.size() * 5 * sizeof(std::int32_t));
+
+    // Ranks a first click kept, descending this time, serve the next clicks.
+    IndividualListModel down;
+    down.setRankLocale(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    down.setRows(rows);
+    std::vector<ListRow> downReference = rows;
+    for (const int column : {3, 1, 5, 2, 4}) {
+        for (const bool descend : {true, false, true}) {
+            referenceSort(downReference, column, descend, slovak);
+            down.sortBy(column, descend, slovak);
+            EXPECT_EQ(idsOf(down), idsOf(downReference))
+                << "column " << column << (descend ? " down" : " up");
+        }
+    }
 }
 
 TEST(ListSort, RanksInRunsOfFewKeysAsWithAKeyPerText)
