@@ -35,6 +35,16 @@ QString individuals(int count)
     return QString::number(count) + (count >= 2 && count <= 4 ? u" jedince"_s : u" jedincov"_s);
 }
 
+QString ownAncestor()
+{
+    return u"Je sám sebe predkom: "_s;
+}
+
+QString belowLoop()
+{
+    return u"Pochádza z „"_s;
+}
+
 } // namespace
 
 QString percent(double fraction, int decimals)
@@ -175,9 +185,16 @@ std::vector<std::int32_t> Check::loop(std::int32_t from) const
         return {};
     const pedigree::Analysis& a = pedigree_.analysis();
     const std::int32_t g = group_[std::size_t(from)];
+    if (mark_.empty()) {
+        reachedFrom_.assign(group_.size(), kUnknown);
+        mark_.assign(group_.size(), 0);
+    }
+    if (++walk_ == 0) { // wrapped: every old mark must go
+        std::fill(mark_.begin(), mark_.end(), 0);
+        walk_ = 1;
+    }
     // Breadth first up the parents inside its group, each one once; being
     // its own parent is a problem of its own, not a chain.
-    std::unordered_map<std::int32_t, std::int32_t> reachedFrom;
     std::vector<std::int32_t> queue{from};
     for (std::size_t at = 0; at < queue.size(); ++at) {
         const std::int32_t v = queue[at];
@@ -187,7 +204,7 @@ std::vector<std::int32_t> Check::loop(std::int32_t from) const
                 continue;
             if (q == from) {
                 std::vector<std::int32_t> chain{from};
-                for (std::int32_t c = v;; c = reachedFrom.at(c)) {
+                for (std::int32_t c = v;; c = reachedFrom_[std::size_t(c)]) {
                     chain.push_back(c);
                     if (c == from)
                         break;
@@ -195,8 +212,11 @@ std::vector<std::int32_t> Check::loop(std::int32_t from) const
                 std::reverse(chain.begin(), chain.end());
                 return chain;
             }
-            if (reachedFrom.emplace(q, v).second)
-                queue.push_back(q);
+            if (mark_[std::size_t(q)] == walk_)
+                continue;
+            mark_[std::size_t(q)] = walk_;
+            reachedFrom_[std::size_t(q)] = v;
+            queue.push_back(q);
         }
     }
     return {};
@@ -240,6 +260,16 @@ void Check::readStored(Connection& connection)
     }
 }
 
+QString Check::sortText(const ProblemRow& row) const
+{
+    // The words after the number are the same in every row of the kind.
+    if (row.problem == Problem::OwnAncestor)
+        return ownAncestor() + pedigree_.number(row.place);
+    if (row.problem == Problem::BelowLoop)
+        return belowLoop() + pedigree_.number(row.other);
+    return text(row);
+}
+
 QString Check::text(const ProblemRow& row) const
 {
     switch (row.problem) {
@@ -247,11 +277,11 @@ QString Check::text(const ProblemRow& row) const
         QString chain;
         for (const std::int32_t p : loop(row.place))
             chain += (chain.isEmpty() ? QString() : u" → "_s) + pedigree_.number(p);
-        return u"Je sám sebe predkom: "_s + chain;
+        return ownAncestor() + chain;
     }
     case Problem::BelowLoop:
-        return u"Pochádza z "_s + quoted(pedigree_.number(row.other)) +
-               u", ktorý je sám sebe predkom; koeficient sa nedá určiť"_s;
+        return belowLoop() + pedigree_.number(row.other) +
+               u"“, ktorý je sám sebe predkom; koeficient sa nedá určiť"_s;
     case Problem::OwnSire:
         return u"Je vlastným otcom"_s;
     case Problem::OwnDam:

@@ -54,10 +54,14 @@ public:
     const pedigree::Pedigree& pedigree() const { return pedigree_; }
     const std::vector<ProblemRow>& rows() const { return rows_; }
     QString text(const ProblemRow& row) const;
+    // What the row sorts by among the problems: its text as far as the
+    // number in it, which decides the order all but always (the words after
+    // it are the same in every row of its kind), so a sort walks no chain.
+    QString sortText(const ProblemRow& row) const;
 
     // For an individual that is its own ancestor through others: the chain
     // of places up the parents from it round to itself, by the fewest
-    // generations.
+    // generations. One caller at a time.
     std::vector<std::int32_t> loop(std::int32_t place) const;
 
 private:
@@ -77,6 +81,11 @@ private:
         QString otec, matka;
     };
     std::unordered_map<int, Typed> typed_;
+    // The walk of loop(), kept from one call to the next: whose parent each
+    // individual was reached as, valid where its mark is the current walk's.
+    mutable std::vector<std::int32_t> reachedFrom_;
+    mutable std::vector<std::uint32_t> mark_;
+    mutable std::uint32_t walk_ = 0;
 };
 
 // "6,25 %": a fraction as a percentage with Slovak decimals.

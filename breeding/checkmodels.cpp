@@ -64,6 +64,11 @@ QString SortedRows::toolTip(std::size_t, int) const
     return {};
 }
 
+QString SortedRows::sortText(std::size_t row, int column) const
+{
+    return cell(row, column);
+}
+
 const std::vector<std::int32_t>& SortedRows::ranks(int column)
 {
     std::vector<std::int32_t>& out = ranks_[std::size_t(column)];
@@ -77,7 +82,7 @@ const std::vector<std::int32_t>& SortedRows::ranks(int column)
     keys.reserve(n);
     QString previous;
     for (std::size_t r = 0; r < n; ++r) {
-        QString text = cell(r, column);
+        QString text = sortText(r, column);
         if (r > 0 && text == previous)
             keys.push_back(keys.back());
         else
@@ -221,6 +226,11 @@ int ProblemModel::id(std::size_t row) const
 QString ProblemModel::caption(std::size_t row) const
 {
     return check_->pedigree().number(check_->rows()[row].place);
+}
+
+QString ProblemModel::sortText(std::size_t row, int column) const
+{
+    return column == PProblem ? check_->sortText(check_->rows()[row]) : cell(row, column);
 }
 
 QString ProblemModel::toolTip(std::size_t row, int column) const

@@ -40,6 +40,8 @@ protected:
     virtual bool figure(int column) const;
     virtual double value(std::size_t row, int column) const;
     virtual QString toolTip(std::size_t row, int column) const;
+    // The text a text column sorts by; its cell by default.
+    virtual QString sortText(std::size_t row, int column) const;
 
 private:
     const std::vector<std::int32_t>& ranks(int column);
@@ -63,6 +65,7 @@ private:
     int id(std::size_t row) const override;
     QString caption(std::size_t row) const override;
     QString toolTip(std::size_t row, int column) const override;
+    QString sortText(std::size_t row, int column) const override;
 
     std::shared_ptr<const Check> check_;
 };
