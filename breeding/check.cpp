@@ -24,11 +24,6 @@ constexpr std::size_t kIdsPerStatement = 20000;
 // What a group of individuals that are one another's ancestors is.
 constexpr std::uint8_t kOwnParent = 1, kThroughOthers = 2;
 
-QString quoted(const QString& text)
-{
-    return u"„"_s + text + u"“"_s;
-}
-
 // "2 jedince", "5 jedincov".
 QString individuals(int count)
 {
@@ -38,11 +33,6 @@ QString individuals(int count)
 QString ownAncestor()
 {
     return u"Je sám sebe predkom: "_s;
-}
-
-QString belowLoop()
-{
-    return u"Pochádza z „"_s;
 }
 
 } // namespace
@@ -260,56 +250,62 @@ void Check::readStored(Connection& connection)
     }
 }
 
-QString Check::sortText(const ProblemRow& row) const
-{
-    // The words after the number are the same in every row of the kind.
-    if (row.problem == Problem::OwnAncestor)
-        return ownAncestor() + pedigree_.number(row.place);
-    if (row.problem == Problem::BelowLoop)
-        return belowLoop() + pedigree_.number(row.other);
-    return text(row);
-}
-
-QString Check::text(const ProblemRow& row) const
+Check::Words Check::words(const ProblemRow& row) const
 {
     switch (row.problem) {
-    case Problem::OwnAncestor: {
-        QString chain;
-        for (const std::int32_t p : loop(row.place))
-            chain += (chain.isEmpty() ? QString() : u" → "_s) + pedigree_.number(p);
-        return ownAncestor() + chain;
-    }
+    case Problem::OwnAncestor:
+        // The chain goes on after its own number.
+        return {ownAncestor(), pedigree_.number(row.place), {}};
     case Problem::BelowLoop:
-        return belowLoop() + pedigree_.number(row.other) +
-               u"“, ktorý je sám sebe predkom; koeficient sa nedá určiť"_s;
+        return {u"Pochádza z „"_s, pedigree_.number(row.other),
+                u"“, ktorý je sám sebe predkom; koeficient sa nedá určiť"_s};
     case Problem::OwnSire:
-        return u"Je vlastným otcom"_s;
+        return {u"Je vlastným otcom"_s, {}, {}};
     case Problem::OwnDam:
-        return u"Je vlastnou matkou"_s;
+        return {u"Je vlastnou matkou"_s, {}, {}};
     case Problem::FemaleSire:
-        return u"Otec "_s + quoted(pedigree_.number(row.other)) + u" má zapísané pohlavie samica"_s;
+        return {u"Otec „"_s, pedigree_.number(row.other), u"“ má zapísané pohlavie samica"_s};
     case Problem::MaleDam:
-        return u"Matka "_s + quoted(pedigree_.number(row.other)) + u" má zapísané pohlavie samec"_s;
+        return {u"Matka „"_s, pedigree_.number(row.other), u"“ má zapísané pohlavie samec"_s};
     case Problem::NoSuchSire:
     case Problem::NoSuchDam: {
         const bool sire = row.problem == Problem::NoSuchSire;
-        const auto t = typed_.find(pedigree_.id(row.place));
         const QString who = sire ? u"Otec"_s : u"Matka"_s;
+        const auto t = typed_.find(pedigree_.id(row.place));
         if (t == typed_.end())
-            return who + u" nie je v registri"_s;
-        return who + u" "_s + quoted(sire ? t->second.otec : t->second.matka) +
-               u" nie je v registri"_s;
+            return {who + u" nie je v registri"_s, {}, {}};
+        return {who + u" „"_s, sire ? t->second.otec : t->second.matka, u"“ nie je v registri"_s};
     }
     case Problem::SharedNumber: {
         const QString shared = u"Číslo majú "_s + individuals(pedigree_.sharing(row.place));
         if (row.other == row.place)
-            return shared + u"; rodokmene berú tohto, zapísaného prvého"_s;
+            return {shared + u"; rodokmene berú tohto, zapísaného prvého"_s, {}, {}};
         if (row.other >= 0)
-            return shared + u"; rodokmene berú prvého zapísaného, nie tohto"_s;
-        return shared + u"; rodokmene berú prvého zapísaného"_s;
+            return {shared + u"; rodokmene berú prvého zapísaného, nie tohto"_s, {}, {}};
+        return {shared + u"; rodokmene berú prvého zapísaného"_s, {}, {}};
     }
     }
     return {};
+}
+
+QString Check::sortText(const ProblemRow& row) const
+{
+    // The rest after the number is the same in every row of its kind but
+    // for its first word, which tells two kinds with one number apart.
+    const Words w = words(row);
+    const qsizetype word = w.rest.indexOf(u' ', 2);
+    return w.head + w.number + (word < 0 ? w.rest : w.rest.left(word));
+}
+
+QString Check::text(const ProblemRow& row) const
+{
+    const Words w = words(row);
+    if (row.problem != Problem::OwnAncestor)
+        return w.head + w.number + w.rest;
+    QString chain;
+    for (const std::int32_t p : loop(row.place))
+        chain += (chain.isEmpty() ? QString() : u" → "_s) + pedigree_.number(p);
+    return w.head + chain;
 }
 
 } // namespace kalvenor::breeding

@@ -66,6 +66,11 @@ public:
 
 private:
     void findLoops();
+    // A row's words: what comes before the number it names, the number, the rest.
+    struct Words {
+        QString head, number, rest;
+    };
+    Words words(const ProblemRow& row) const;
 
     const pedigree::Pedigree& pedigree_;
     std::vector<ProblemRow> rows_;

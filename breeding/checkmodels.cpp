@@ -91,7 +91,8 @@ const std::vector<std::int32_t>& SortedRows::ranks(int column)
     }
     std::vector<std::int32_t> byKey(n);
     std::iota(byKey.begin(), byKey.end(), 0);
-    std::stable_sort(byKey.begin(), byKey.end(), [&keys](std::int32_t a, std::int32_t b) {
+    // Equal texts get one rank, so their order here does not matter.
+    std::sort(byKey.begin(), byKey.end(), [&keys](std::int32_t a, std::int32_t b) {
         return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0;
     });
     out.assign(n, 0);

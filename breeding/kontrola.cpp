@@ -163,10 +163,13 @@ void TKontrola::nacitaj()
     const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
     Label1->setText(u"Jedincov v registri: "_s + slovak.toString(p->size()) +
                     u"   ·   problémov: "_s + slovak.toString(qlonglong(check->rows().size())));
-    problemDescending_ = {};
-    coefficientDescending_ = {};
+    // A row to act on from the keyboard at once: the first, or the one just
+    // edited when it still has a row.
+    for (QTableView* v : {ListView1, ListView2}) {
+        if (v->model()->rowCount() > 0)
+            v->selectRow(0);
+    }
     if (reselect_) {
-        // The same list as before, on the edited individual's row when it still has one.
         listview::select(currentList(), *reselect_);
         reselect_.reset();
     }
