@@ -109,6 +109,8 @@ TEST(Kontrola, ListsOpenTheEditorAndAreReadAgainAfterASave)
             QTest::keyClick(d, Qt::Key_K, Qt::AltModifier);
             EXPECT_EQ(ctl<QTabWidget>(d, "PageControl1")->currentIndex(), 1);
             EXPECT_EQ(QApplication::focusWidget(), coefficients);
+            EXPECT_EQ(nextTabStop(coefficients), ctl<QPushButton>(d, "BitBtn2"));
+            EXPECT_EQ(nextTabStop(ctl<QPushButton>(d, "BitBtn2")), ctl<QPushButton>(d, "Button1"));
             ASSERT_TRUE(filled(coefficients));
             QHeaderView* heading = coefficients->horizontalHeader();
             for (int click = 0; click < 2; ++click)
