@@ -169,3 +169,36 @@ TEST(PedigreeCheck, ListsSortLikeTheMainList)
     EXPECT_EQ(column(coefficients, 3).first(), u"2"_s);
     EXPECT_EQ(column(coefficients, 4).first(), u"2,00"_s);
 }
+
+TEST(PedigreeCheck, ADeepLineBelowALoopNeedsNoRecursion)
+{
+    // A loop of two, and a line of 200,000 generations below it, the
+    // youngest stored first, so a walk up from it meets every generation
+    // before any is done: one that recursed would need far more stack than
+    // a thread has.
+    constexpr int kDepth = 200000;
+    TestDatabase db;
+    insert(db, {{1, u"C1"_s, u"C2"_s, {}, 0}, {2, u"C2"_s, u"C1"_s, {}, 0}});
+    db.admin().exec(Sql(u"insert into kalvenor(id_jedinec,cislo,otec,pohlavie,akt) select ")
+                    << (kDepth + 100) << u" - seq,concat('N',seq),"
+                    << u"if(seq = 1,'C1',concat('N',seq - 1)),0,1 from seq_1_to_" << kDepth);
+    Connection c;
+    c.connect(db.params());
+    const std::unique_ptr<pedigree::Pedigree> p = pedigree::Pedigree::load(c);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->size(), kDepth + 2);
+    auto check = std::make_shared<Check>(*p);
+    check->readStored(c);
+    ASSERT_EQ(check->rows().size(), std::size_t(kDepth + 2));
+    EXPECT_EQ(check->text(check->rows()[1]), u"Je sám sebe predkom: C2 → C1 → C2"_s);
+    const ProblemRow& youngest = check->rows()[2];
+    EXPECT_EQ(p->number(youngest.place), u"N200000"_s);
+    EXPECT_EQ(check->text(youngest),
+              u"Pochádza z „C1“, ktorý je sám sebe predkom; koeficient sa nedá určiť"_s);
+
+    ProblemModel problems;
+    problems.setCheck(check);
+    problems.sortBy(0, true);
+    EXPECT_EQ(problems.index(0, 0).data().toString(), u"N99999"_s);
+    EXPECT_EQ(problems.index(kDepth + 1, 0).data().toString(), u"C1"_s);
+}
