@@ -7,6 +7,7 @@
 #include "admin/uzivatelia.h"
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
+#include "breeding/kontrola.h"
 #include "pedigree/source.h"
 #include "register/foto.h"
 #include "register/hladajlistview.h"
@@ -32,6 +33,7 @@ Program::Program() = default;
 Program::~Program()
 {
     pedigree_.reset();
+    kontrola_.reset();
     hladajListview_.reset();
     webdesign_.reset();
     foto_.reset();
@@ -69,6 +71,7 @@ void Program::createScreens()
     links.zoznam = [this](std::optional<int> entry) { reportZoznam_->zoznam(entry); };
     links.listLoaded = [this] { pedigree_->refreshIfChanged(session_.connection()); };
     links.individualsChanged = [this] { pedigree_->changedHere(session_.connection()); };
+    links.kontrola = [this] { kontrola_->zobraz(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
     // A worker the server refused a connection: the pedigree is read here,
     // under a progress window, through the window's own connection.
@@ -109,6 +112,14 @@ void Program::createScreens()
     foto_ = std::make_unique<TFoto>(session_, main_.get());
     webdesign_ = std::make_unique<Twebdesign>(main_.get());
     hladajListview_ = std::make_unique<THladaj_listview>(main_.get());
+    TKontrola::Links check;
+    check.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
+    check.changed = [this] {
+        // The pedigree is read again; the main list shows the change too.
+        pedigree_->changedHere(session_.connection());
+        main_->nacitaj();
+    };
+    kontrola_ = std::make_unique<TKontrola>(session_, *pedigree_, std::move(check), main_.get());
 }
 
 int Program::run()

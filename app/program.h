@@ -23,6 +23,7 @@ class OutputSystem;
 class Ttlac;
 class TZostavy;
 class Treport_zoznam;
+class TKontrola;
 namespace pedigree {
 class Source;
 }
@@ -61,6 +62,7 @@ public:
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
     Treport_zoznam* reportZoznam() const { return reportZoznam_.get(); }
     pedigree::Source* pedigree() const { return pedigree_.get(); }
+    TKontrola* kontrola() const { return kontrola_.get(); }
 
 private:
     Session session_;
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<TFoto> foto_;
     std::unique_ptr<Twebdesign> webdesign_;
     std::unique_ptr<THladaj_listview> hladajListview_;
+    std::unique_ptr<TKontrola> kontrola_;
 };
 
 } // namespace kalvenor

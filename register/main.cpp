@@ -75,6 +75,9 @@ void TMain::build()
     Ciselniky1->setObjectName(u"Ciselniky1"_s);
     Chovatelia1 = menuEntry(Ciselniky1, u"Chovatelia1", u"&Chovatelia"_s);
     Uzivatelia1 = menuEntry(Ciselniky1, u"Uzivatelia1", u"&Užívatelia"_s);
+    Chov1 = menuBar()->addMenu(u"&Chov"_s);
+    Chov1->setObjectName(u"Chov1"_s);
+    Kontrolarodokmena1 = menuEntry(Chov1, u"Kontrolarodokmena1", u"&Kontrola rodokmeňa…"_s);
     Nastavenia1 = menuBar()->addMenu(u"&Nastavenia"_s);
     Nastavenia1->setObjectName(u"Nastavenia1"_s);
     Nastavenia1->menuAction()->setObjectName(u"Nastavenia1Action"_s);
@@ -200,6 +203,10 @@ void TMain::connectSignals()
     ui::on(Zostavy1, &QAction::triggered, this, [this] { links_.zostavy(); });
     ui::on(Chovatelia1, &QAction::triggered, this, [this] { links_.chovatelia(); });
     ui::on(Uzivatelia1, &QAction::triggered, this, [this] { links_.uzivatelia(); });
+    ui::on(Kontrolarodokmena1, &QAction::triggered, this, [this] {
+        if (links_.kontrola)
+            links_.kontrola();
+    });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
     toggledReload_->setSingleShot(true);
     toggledReload_->setInterval(0);

@@ -58,6 +58,8 @@ public:
         // than through the editor (deleted, sexes assigned).
         std::function<void()> listLoaded;
         std::function<void()> individualsChanged;
+        // "Chov > Kontrola rodokmeňa".
+        std::function<void()> kontrola;
     };
 
     TMain(Session& session, Links links);
@@ -133,6 +135,8 @@ private:
     QPushButton *Button1, *Button2, *foto1, *Button4, *BitBtn1, *BitBtn3, *Button3, *BitBtn2;
     IndividualListModel* model;
     QMenu *Ciselniky1, *Nastavenia1;
+    QMenu* Chov1;
+    QAction* Kontrolarodokmena1;
     QAction *Chovatelia1, *Uzivatelia1;
     QAction *Databaza1, *Zostavy1, *Automatickprideleniepohlav1, *Webdesign1;
     QAction *Oprograme1, *Koniec1;

@@ -268,3 +268,25 @@ TEST(Layout, AdministrationWindows)
     runProgramFor(script);
     EXPECT_TRUE(ran);
 }
+
+TEST(Layout, PedigreeCheckWindow)
+{
+    TestDatabase db;
+    smallRegister(db);
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        ui::testing::dialog([&](QDialog* d) {
+            ran = true;
+            // Once the pedigree, read on its worker, is there.
+            const QTableView* coefficients = ctl<QTableView>(d, "ListView2");
+            EXPECT_TRUE(
+                QTest::qWaitFor([coefficients] { return coefficients->model()->rowCount() == 4; }));
+            expectTree(d, u"kontrola"_s);
+            d->reject();
+        });
+        ctl<QAction>(&mainWindow(), "Kontrolarodokmena1")->trigger();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
+}

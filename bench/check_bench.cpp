@@ -1,0 +1,133 @@
+// The pedigree check window on a register of N individuals (the first
+// argument, 1,000,000 by default): making both lists from the loaded
+// pedigree, and sorting them, against reading the pedigree on its worker and
+// against the main list's sort of the same individuals by number.
+#include "benchutil.h"
+#include "breeding/check.h"
+#include "breeding/checkmodels.h"
+#include "data/connection.h"
+#include "pedigree/pedigree.h"
+#include "register/listmodel.h"
+
+#include "support/testserver.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace kalvenor;
+using namespace kalvenor::bench;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRuns = 5;
+
+int run(int individuals)
+{
+    test::PrivateServer server;
+    test::TestDatabase db(server.info());
+    Connection c;
+    c.connect(db.params());
+    loadListRegister(c, individuals);
+
+    // The baseline: the pedigree as the worker reads it.
+    std::vector<double> reads;
+    std::unique_ptr<pedigree::Pedigree> p;
+    for (int i = 0; i < 3; ++i) {
+        p.reset();
+        settleHeap();
+        QElapsedTimer t;
+        t.start();
+        p = pedigree::Pedigree::load(c);
+        reads.push_back(seconds(t));
+    }
+
+    // Opening: the problem rows, the texts the pedigree keeps no copy of,
+    // both lists reset.
+    std::vector<double> opens, firstSorts, laterSorts, figureSorts, problemSorts;
+    std::size_t problems = 0;
+    std::vector<std::size_t> kinds(9);
+    for (int i = 0; i < kRuns; ++i) {
+        breeding::ProblemModel problemList;
+        breeding::CoefficientModel coefficientList;
+        settleHeap();
+        QElapsedTimer t;
+        t.start();
+        auto check = std::make_shared<breeding::Check>(*p);
+        check->readStored(c);
+        problemList.setCheck(check);
+        coefficientList.setCheck(check);
+        opens.push_back(seconds(t));
+        problems = check->rows().size();
+        std::fill(kinds.begin(), kinds.end(), 0);
+        for (const breeding::ProblemRow& r : check->rows())
+            ++kinds[std::size_t(r.problem)];
+        // The number heading: once ranked, then again the other way round.
+        t.restart();
+        coefficientList.sortBy(0, false);
+        firstSorts.push_back(seconds(t));
+        t.restart();
+        coefficientList.sortBy(0, true);
+        laterSorts.push_back(seconds(t));
+        t.restart();
+        coefficientList.sortBy(2, true);
+        figureSorts.push_back(seconds(t));
+        // The problems by their words: every row's text made once.
+        t.restart();
+        problemList.sortBy(2, false);
+        problemSorts.push_back(seconds(t));
+    }
+
+    // The main list's sort of the same individuals by number.
+    ListFilter all;
+    all.status = Status::All;
+    const QCollator collator = listCollator(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    std::vector<double> mainSorts;
+    for (int i = 0; i < kRuns; ++i) {
+        IndividualListModel model;
+        model.setRows(listload::rows(c, all));
+        settleHeap();
+        QElapsedTimer t;
+        t.start();
+        model.sortBy(1, false, collator);
+        mainSorts.push_back(seconds(t));
+    }
+
+    const double read = median(reads), open = median(opens), mainSort = median(mainSorts);
+    std::printf("individuals %d\n", p->size());
+    std::printf("problem_rows %zu (by kind:", problems);
+    for (const std::size_t k : kinds)
+        std::printf(" %zu", k);
+    std::printf(")\n");
+    std::printf("pedigree_read_s %.3f (statement, parents and coefficients, as on the worker)\n",
+                read);
+    std::printf("open_s %.3f (problem rows, typed numbers, both lists)\n", open);
+    std::printf("sort_number_first_s %.3f  again_s %.3f  coefficient_s %.3f\n", median(firstSorts),
+                median(laterSorts), median(figureSorts));
+    std::printf("sort_problems_by_words_s %.3f\n", median(problemSorts));
+    std::printf("main_list_sort_number_s %.3f\n", mainSort);
+    std::printf("open_ratio %.4f (open / pedigree read; goal <= 0.05)\n", open / read);
+    std::printf("first_sort_ratio %.3f (first sort by number / main list's; goal <= 1)\n",
+                median(firstSorts) / mainSort);
+    std::printf("later_sort_ratio %.3f (sort again by number / main list's; goal <= 0.2)\n",
+                median(laterSorts) / mainSort);
+    std::printf("coefficient_sort_ratio %.3f (sort by coefficient / main list's; goal <= 0.2)\n",
+                median(figureSorts) / mainSort);
+    std::printf("problem_sort_ratio %.3f (sort problems by words / main list's by number; goal "
+                "<= 1 per row)\n",
+                median(problemSorts) / mainSort * double(p->size()) /
+                    double(std::max<std::size_t>(1, problems)));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int individuals = countFrom(argc, argv, 1000000, 1, 100000000, "individuals");
+    return runOffscreen<QGuiApplication>(argc, argv, [individuals] { return run(individuals); });
+}

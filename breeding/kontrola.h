@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ui/editresult.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace kalvenor {
+
+class Session;
+
+namespace pedigree {
+class Source;
+}
+
+namespace breeding {
+class Check;
+class CoefficientModel;
+class ProblemModel;
+class SortedRows;
+} // namespace breeding
+
+// "Kontrola rodokmeňa": every problem of the register's pedigree, and every
+// individual with its inbreeding coefficient, in two sortable lists. It only
+// reads; the editor opens from it for a user who may change data.
+class TKontrola : public QDialog {
+    Q_OBJECT
+public:
+    // Windows it opens and what it tells; the start-up code supplies them.
+    struct Links {
+        // The individual editor for an id.
+        std::function<EditResult(std::optional<int> id)> jedinec;
+        // An individual was changed through the editor from here.
+        std::function<void()> changed;
+    };
+
+    TKontrola(Session& session, pedigree::Source& source, Links links, QWidget* parent);
+    ~TKontrola() override;
+
+    // Shows the window modally with the pedigree as it is now.
+    void zobraz();
+    // Makes both lists again from the pedigree, or says why there are none.
+    void nacitaj();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTableView* currentList() const;
+    void enableBySelection();
+    void BitBtn2Click();
+    void columnClick(QTableView* list, int column);
+
+    Session& session_;
+    pedigree::Source& source_;
+    Links links_;
+    std::shared_ptr<const breeding::Check> check_;
+    // The individual just edited, selected again once its pedigree is back.
+    std::optional<int> reselect_;
+    std::array<bool, 3> problemDescending_{};
+    std::array<bool, 6> coefficientDescending_{};
+
+    breeding::ProblemModel* problems_;
+    breeding::CoefficientModel* coefficients_;
+    QLabel* Label1;
+    QTabWidget* PageControl1;
+    QTableView *ListView1, *ListView2;
+    QPushButton *BitBtn2, *Button1;
+};
+
+} // namespace kalvenor
