@@ -114,11 +114,8 @@ void Program::createScreens()
     hladajListview_ = std::make_unique<THladaj_listview>(main_.get());
     TKontrola::Links check;
     check.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
-    check.changed = [this] {
-        // The pedigree is read again; the main list shows the change too.
-        pedigree_->changedHere(session_.connection());
-        main_->nacitaj();
-    };
+    // The editor told the pedigree of its save; the main list shows it too.
+    check.changed = [this] { main_->nacitaj(); };
     kontrola_ = std::make_unique<TKontrola>(session_, *pedigree_, std::move(check), main_.get());
 }
 
