@@ -75,7 +75,8 @@ void TMain::build()
     Ciselniky1->setObjectName(u"Ciselniky1"_s);
     Chovatelia1 = menuEntry(Ciselniky1, u"Chovatelia1", u"&Chovatelia"_s);
     Uzivatelia1 = menuEntry(Ciselniky1, u"Uzivatelia1", u"&Užívatelia"_s);
-    Chov1 = menuBar()->addMenu(u"&Chov"_s);
+    // Alt+C belongs to the breeder filter's label.
+    Chov1 = menuBar()->addMenu(u"C&hov"_s);
     Chov1->setObjectName(u"Chov1"_s);
     Kontrolarodokmena1 = menuEntry(Chov1, u"Kontrolarodokmena1", u"&Kontrola rodokmeňa…"_s);
     Nastavenia1 = menuBar()->addMenu(u"&Nastavenia"_s);

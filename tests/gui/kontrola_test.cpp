@@ -78,7 +78,7 @@ void fromMenu(std::function<void(QDialog*)> act)
     });
     QAction* menu = ctl<QAction>(&mainWindow(), "Kontrolarodokmena1");
     EXPECT_TRUE(menu->isEnabled());
-    EXPECT_EQ(ctl<QMenu>(&mainWindow(), "Chov1")->title(), u"&Chov"_s);
+    EXPECT_EQ(ctl<QMenu>(&mainWindow(), "Chov1")->title(), u"C&hov"_s);
     menu->trigger();
     EXPECT_TRUE(shown) << "the window did not open";
 }
