@@ -7,6 +7,8 @@
 #include "admin/uzivatelia.h"
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
+#include "exchange/exportcsv.h"
+#include "exchange/importwindow.h"
 #include "register/foto.h"
 #include "register/hladajlistview.h"
 #include "register/jedinec.h"
@@ -27,6 +29,8 @@ Program::Program() = default;
 
 Program::~Program()
 {
+    importWindow_.reset();
+    listExport_.reset();
     hladajListview_.reset();
     webdesign_.reset();
     foto_.reset();
@@ -61,6 +65,8 @@ void Program::createScreens()
     links.chovatelia = [this] { chovatelia_->zobraz(); };
     links.uzivatelia = [this] { uzivatelia_->zobraz(); };
     links.zoznam = [this](std::optional<int> entry) { reportZoznam_->zoznam(entry); };
+    links.exportCsv = [this](const std::vector<int>& ids) { listExport_->run(ids); };
+    links.importCsv = [this] { return importWindow_->run(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
 
     databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());
@@ -90,6 +96,8 @@ void Program::createScreens()
     foto_ = std::make_unique<TFoto>(session_, main_.get());
     webdesign_ = std::make_unique<Twebdesign>(main_.get());
     hladajListview_ = std::make_unique<THladaj_listview>(main_.get());
+    listExport_ = std::make_unique<ListExport>(session_.connection(), main_.get());
+    importWindow_ = std::make_unique<ImportWindow>(session_, main_.get());
 }
 
 int Program::run()

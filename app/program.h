@@ -23,6 +23,8 @@ class OutputSystem;
 class Ttlac;
 class TZostavy;
 class Treport_zoznam;
+class ListExport;
+class ImportWindow;
 
 // The start-up code: owns the session and every screen, creates them in the
 // start-up order and connects the screens that open one another. Destroyed
@@ -57,6 +59,7 @@ public:
     Tchovatelia* chovatelia() const { return chovatelia_.get(); }
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
     Treport_zoznam* reportZoznam() const { return reportZoznam_.get(); }
+    ImportWindow* importWindow() const { return importWindow_.get(); }
 
 private:
     Session session_;
@@ -79,6 +82,8 @@ private:
     std::unique_ptr<TFoto> foto_;
     std::unique_ptr<Twebdesign> webdesign_;
     std::unique_ptr<THladaj_listview> hladajListview_;
+    std::unique_ptr<ListExport> listExport_;
+    std::unique_ptr<ImportWindow> importWindow_;
 };
 
 } // namespace kalvenor

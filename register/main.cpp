@@ -89,6 +89,11 @@ void TMain::build()
     Automatickprideleniepohlav1 = menuEntry(Nastavenia1, u"Automatickprideleniepohlav1",
                                             u"&Automatické pridelenie pohlaví"_s);
     Webdesign1 = menuEntry(Nastavenia1, u"Webdesign1", u"&Webdesign"_s);
+    // "Chov" comes in before "Údaje".
+    Udaje1 = menuBar()->addMenu(u"Ú&daje"_s);
+    Udaje1->setObjectName(u"Udaje1"_s);
+    ExportCSV1 = menuEntry(Udaje1, u"ExportCSV1", u"&Export zoznamu do CSV…"_s);
+    ImportCSV1 = menuEntry(Udaje1, u"ImportCSV1", u"&Import jedincov z CSV…"_s);
     Oprograme1 = menuBar()->addAction(u"&O programe"_s);
     Oprograme1->setObjectName(u"Oprograme1"_s);
     Koniec1 = menuBar()->addAction(u"&Koniec"_s);
@@ -230,6 +235,8 @@ void TMain::connectSignals()
     ui::on(BitBtn3, &QPushButton::clicked, this, [this] { kalvenorClick(true, true); });
     ui::on(BitBtn2, &QPushButton::clicked, this, [this] { kalvenorClick(false, true); });
     ui::on(Button5, &QPushButton::clicked, this, &TMain::Button5Click);
+    ui::on(ExportCSV1, &QAction::triggered, this, &TMain::ExportCSV1Click);
+    ui::on(ImportCSV1, &QAction::triggered, this, &TMain::ImportCSV1Click);
     ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
     ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
            &TMain::ListView1ColumnClick);
@@ -275,6 +282,8 @@ void TMain::prihlaseny(const LoginUser& user)
     Nastavenia1->menuAction()->setEnabled(
         rights::enabled(rights::Command::SettingsMenu, user.rights));
     Automatickprideleniepohlav1->setEnabled(rights::enabled(rights::Command::AutoSex, user.rights));
+    ExportCSV1->setEnabled(rights::enabled(rights::Command::ExportCsv, user.rights));
+    ImportCSV1->setEnabled(rights::enabled(rights::Command::ImportCsv, user.rights));
 }
 
 void TMain::showUser(const QString& userName)
@@ -531,6 +540,22 @@ void TMain::Button5Click()
     const int entry = chovatel->currentIndex();
     links_.zoznam(entry >= 0 ? std::optional<int>(chovatel->itemData(entry).toInt())
                              : std::nullopt);
+}
+
+void TMain::ExportCSV1Click()
+{
+    // The rows in the order the list shows them, read through the model.
+    std::vector<int> ids;
+    ids.reserve(std::size_t(model->rowCount()));
+    for (int r = 0; r < model->rowCount(); ++r)
+        ids.push_back(model->data(model->index(r, 0), records::IdRole).toInt());
+    links_.exportCsv(ids);
+}
+
+void TMain::ImportCSV1Click()
+{
+    if (links_.importCsv())
+        nacitaj();
 }
 
 std::optional<int> TMain::selectedId() const

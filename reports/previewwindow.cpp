@@ -1,6 +1,6 @@
 #include "reports/previewwindow.h"
 
-#include "reports/outputfile.h"
+#include "ui/outputfile.h"
 #include "reports/pageview.h"
 #include "reports/progress.h"
 #include "resources/icons.h"

@@ -1,0 +1,199 @@
+#include "exchange/csvexport.h"
+
+#include "data/cp1250.h"
+#include "data/rowstream.h"
+#include "data/savefile.h"
+#include "data/sql.h"
+#include "exchange/csv.h"
+
+#include <QHash>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace kalvenor::csvexport {
+
+namespace {
+
+// Up to this many ids are named in the statement; a longer list reads the
+// whole register and keeps the rows it names.
+constexpr std::size_t kNamedIds = 10000;
+constexpr qsizetype kProgressEvery = 1000;
+constexpr qsizetype kWriteChunk = 1 << 20;
+
+enum Cell { Id, Cislo, Meno, Rasa, Farba, Pohlavie, Chovatel, Otec, Matka, Zivy, Web, Akt, Popis };
+
+// The connection's cp1250 bytes as UTF-8, one table look-up per byte.
+class Utf8Table {
+public:
+    Utf8Table()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QByteArray utf8 = cp1250::decode(QByteArrayView(&byte, 1)).toUtf8();
+            Entry& e = entries_[std::size_t(b)];
+            e.size = std::uint8_t(std::min<qsizetype>(utf8.size(), 3));
+            std::copy_n(utf8.constData(), e.size, e.bytes.begin());
+        }
+    }
+    void convert(QByteArrayView cp1250, QByteArray& out) const
+    {
+        out.clear();
+        for (char c : cp1250) {
+            const Entry& e = entries_[uchar(c)];
+            if (e.size == 1)
+                out.append(e.bytes[0]);
+            else
+                out.append(e.bytes.data(), e.size);
+        }
+    }
+
+private:
+    struct Entry {
+        std::array<char, 3> bytes{};
+        std::uint8_t size = 0;
+    };
+    std::array<Entry, 256> entries_{};
+};
+
+// The position of each id in the list; -1 for an id the list does not hold.
+class Positions {
+public:
+    explicit Positions(const std::vector<int>& ids)
+    {
+        int highest = 0;
+        for (int id : ids)
+            highest = std::max(highest, id);
+        dense_ = std::size_t(highest) <= 4 * ids.size() + 1024;
+        if (dense_)
+            byId_.assign(std::size_t(highest) + 1, -1);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] < 0)
+                continue;
+            if (dense_)
+                byId_[std::size_t(ids[i])] = qsizetype(i);
+            else
+                hash_.insert(ids[i], qsizetype(i));
+        }
+    }
+    qsizetype of(qint64 id) const
+    {
+        if (dense_)
+            return id >= 0 && std::size_t(id) < byId_.size() ? byId_[std::size_t(id)] : -1;
+        return hash_.value(int(id), -1);
+    }
+
+private:
+    bool dense_ = true;
+    std::vector<qsizetype> byId_;
+    QHash<int, qsizetype> hash_;
+};
+
+void appendFlag(QByteArray& out, QByteArrayView cell)
+{
+    // A flag is set only when it is 1, as the program reads flags.
+    if (cell == "1")
+        out.append("\xC3\xA1no"); // "áno"
+    else
+        out.append("nie");
+}
+
+} // namespace
+
+QByteArray header()
+{
+    QByteArray out;
+    const QStringList names = {u"Číslo"_s,    u"Meno"_s,     u"Rasa"_s,    u"Farba"_s,
+                               u"Pohlavie"_s, u"Chovateľ"_s, u"Otec"_s,    u"Matka"_s,
+                               u"Žijúci"_s,   u"WEB"_s,      u"Aktívny"_s, u"Popis"_s};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i)
+            out.append(csv::kSeparator);
+        csv::appendField(out, names[i]);
+    }
+    out.append(csv::kRecordEnd);
+    return out;
+}
+
+bool write(Connection& connection, const std::vector<int>& ids, const QString& path,
+           const Progress& progress)
+{
+    Sql statement(u"select id_jedinec,cislo,meno,rasa,farba,pohlavie,chovatel,otec,matka,zivy,"
+                  u"web,akt,popis from view_kalvenor");
+    if (!ids.empty() && ids.size() <= kNamedIds) {
+        statement << u" where id_jedinec in (";
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            statement << (i ? Sql(u",") : Sql()) << ids[i];
+        statement << u")";
+    }
+
+    // Records are formatted as the rows arrive, into one buffer, and written
+    // in the list's order afterwards.
+    const Positions positions(ids);
+    struct Slice {
+        qsizetype offset = -1;
+        qsizetype size = 0;
+    };
+    std::vector<Slice> slices(ids.size());
+    QByteArray records;
+    QByteArray utf8;
+    static const Utf8Table table;
+    auto text = [&](QByteArrayView cell) {
+        table.convert(cell, utf8);
+        csv::appendField(records, utf8);
+    };
+    qsizetype done = 0;
+    if (!ids.empty()) {
+        RowStream rows(connection, statement);
+        while (rows.next()) {
+            const qsizetype at = positions.of(rows.integer(Id));
+            if (at < 0)
+                continue;
+            const qsizetype start = records.size();
+            for (int c : {Cislo, Meno, Rasa, Farba}) {
+                text(rows.raw(c));
+                records.append(csv::kSeparator);
+            }
+            const QByteArrayView sex = rows.raw(Pohlavie);
+            if (sex == "0")
+                records.append("Samec");
+            else if (sex == "1")
+                records.append("Samica");
+            records.append(csv::kSeparator);
+            for (int c : {Chovatel, Otec, Matka}) {
+                text(rows.raw(c));
+                records.append(csv::kSeparator);
+            }
+            for (int c : {Zivy, Web, Akt}) {
+                appendFlag(records, rows.raw(c));
+                records.append(csv::kSeparator);
+            }
+            text(rows.raw(Popis));
+            records.append(csv::kRecordEnd);
+            slices[std::size_t(at)] = {start, records.size() - start};
+            if (++done % kProgressEvery == 0 && progress && !progress(done))
+                return false;
+        }
+    }
+    if (progress && !progress(done))
+        return false;
+
+    SaveFile file(path);
+    QByteArray chunk = csv::kBom + header();
+    chunk.reserve(kWriteChunk + 4096);
+    for (const Slice& s : slices) {
+        if (s.offset < 0)
+            continue;
+        chunk.append(QByteArrayView(records).sliced(s.offset, s.size));
+        if (chunk.size() >= kWriteChunk) {
+            file.write(chunk);
+            chunk.resize(0);
+        }
+    }
+    file.write(chunk);
+    file.commit();
+    return true;
+}
+
+} // namespace kalvenor::csvexport
