@@ -193,7 +193,7 @@ void ImportWindow::build()
     Breeders->setObjectName(u"Breeders"_s);
     Breeders->setUniformItemSizes(true);
     ui::labelFor(Label3, Breeders);
-    Label4 = ui::label(this, u"Label4"_s, u"&Použiť"_s);
+    Label4 = ui::label(this, u"Label4"_s, u"&Zapísať ako"_s);
     Choice = new QComboBox(this);
     Choice->setObjectName(u"Choice"_s);
     Choice->setMinimumContentsLength(30);
@@ -279,9 +279,10 @@ bool ImportWindow::importFile(const QString& path)
 void ImportWindow::fill(const QString& path, const csv::Table& table)
 {
     answers_.assign(plan_.questions.size(), {});
-    const QString separator = table.separator == u'\t' ? u"tabulátor"_s : QString(table.separator);
-    QString info = u"Súbor %1: %2 riadkov s jedincami, oddeľovač %3."_s.arg(
-        QFileInfo(path).fileName(), QString::number(plan_.rows.size()), separator);
+    const QString separator =
+        table.separator == u'\t' ? u"tabulátor"_s : u"„"_s + table.separator + u"“"_s;
+    QString info = u"Súbor %1, oddeľovač %2, riadkov s jedincami: %3."_s.arg(
+        QFileInfo(path).fileName(), separator, QString::number(plan_.rows.size()));
     if (plan_.rows.size() > kShownRows)
         info += u" Zobrazuje sa prvých %1 riadkov a každý riadok s problémom."_s.arg(kShownRows);
     if (!plan_.header.unknown.isEmpty())
@@ -331,13 +332,14 @@ void ImportWindow::refresh()
     const bool allowed = ready > 0 && (skipped == 0 || Skip->isChecked());
     Importovat->setEnabled(allowed);
     if (skipped == 0)
-        Summary->setText(u"Uloží sa %1 jedincov."_s.arg(ready));
+        Summary->setText(u"Uloží sa jedincov: %1."_s.arg(ready));
     else if (Skip->isChecked())
         Summary->setText(
-            u"Uloží sa %1 jedincov, %2 riadkov s problémom sa vynechá."_s.arg(ready).arg(skipped));
+            u"Uloží sa jedincov: %1, vynechá sa riadkov s problémom: %2."_s.arg(ready).arg(
+                skipped));
     else
         Summary->setText(
-            u"%1 riadkov má problém: opravte súbor alebo ich vynechajte."_s.arg(skipped));
+            u"Riadkov s problémom: %1. Opravte súbor alebo ich vynechajte."_s.arg(skipped));
     model_->answersChanged();
 }
 

@@ -143,7 +143,7 @@ TEST(CsvMenu, ImportShowsProblemsAndStoresWhatTheUserAcceptsByKeyboard)
             EXPECT_TRUE(skip->isChecked());
             ASSERT_TRUE(importovat->isEnabled());
             EXPECT_EQ(ctl<QLabel>(d, "Summary")->text(),
-                      u"Uloží sa 2 jedincov, 1 riadkov s problémom sa vynechá."_s);
+                      u"Uloží sa jedincov: 2, vynechá sa riadkov s problémom: 1."_s);
             importovat->setFocus();
             QTest::keyClick(importovat, Qt::Key_Return);
             if (d->isVisible())
