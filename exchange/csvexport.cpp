@@ -24,10 +24,11 @@ constexpr qsizetype kWriteChunk = 1 << 20;
 
 enum Cell { Id, Cislo, Meno, Rasa, Farba, Pohlavie, Chovatel, Otec, Matka, Zivy, Web, Akt, Popis };
 
-// The connection's cp1250 bytes as UTF-8, one table look-up per byte.
-class Utf8Table {
+// Appends the connection's cp1250 cells as UTF-8 fields, guarded and quoted
+// as csv::appendField does, in one pass over each cell's bytes.
+class FieldWriter {
 public:
-    Utf8Table()
+    FieldWriter()
     {
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
@@ -37,16 +38,49 @@ public:
             std::copy_n(utf8.constData(), e.size, e.bytes.begin());
         }
     }
-    void convert(QByteArrayView cp1250, QByteArray& out) const
+    // Room for a cell of this many bytes at the most.
+    static qsizetype bound(qsizetype bytes) { return 3 * bytes + 4; }
+    // Writes the field at p (room for bound(cell.size())); returns its end.
+    char* write(char* p, QByteArrayView cell) const
     {
-        out.clear();
-        for (char c : cp1250) {
-            const Entry& e = entries_[uchar(c)];
-            if (e.size == 1)
-                out.append(e.bytes[0]);
-            else
-                out.append(e.bytes.data(), e.size);
+        bool quote = false;
+        for (char c : cell) {
+            if (c == csv::kSeparator || c == '"' || c == '\r' || c == '\n') {
+                quote = true;
+                break;
+            }
         }
+        if (quote)
+            *p++ = '"';
+        if (!cell.isEmpty()) {
+            switch (cell[0]) {
+            case '=':
+            case '+':
+            case '-':
+            case '@':
+            case '\t':
+            case '\r':
+            case '\'':
+                *p++ = '\'';
+                break;
+            default:
+                break;
+            }
+        }
+        for (char c : cell) {
+            const Entry& e = entries_[uchar(c)];
+            if (e.size == 1) {
+                *p++ = e.bytes[0];
+                if (c == '"')
+                    *p++ = '"';
+            } else {
+                for (std::uint8_t i = 0; i < e.size; ++i)
+                    *p++ = e.bytes[i];
+            }
+        }
+        if (quote)
+            *p++ = '"';
+        return p;
     }
 
 private:
@@ -90,13 +124,11 @@ private:
     QHash<int, qsizetype> hash_;
 };
 
-void appendFlag(QByteArray& out, QByteArrayView cell)
+char* writeText(char* p, const char* text)
 {
-    // A flag is set only when it is 1, as the program reads flags.
-    if (cell == "1")
-        out.append("\xC3\xA1no"); // "áno"
-    else
-        out.append("nie");
+    while (*text)
+        *p++ = *text++;
+    return p;
 }
 
 } // namespace
@@ -137,12 +169,7 @@ bool write(Connection& connection, const std::vector<int>& ids, const QString& p
     };
     std::vector<Slice> slices(ids.size());
     QByteArray records;
-    QByteArray utf8;
-    static const Utf8Table table;
-    auto text = [&](QByteArrayView cell) {
-        table.convert(cell, utf8);
-        csv::appendField(records, utf8);
-    };
+    static const FieldWriter fields;
     qsizetype done = 0;
     if (!ids.empty()) {
         RowStream rows(connection, statement);
@@ -150,27 +177,38 @@ bool write(Connection& connection, const std::vector<int>& ids, const QString& p
             const qsizetype at = positions.of(rows.integer(Id));
             if (at < 0)
                 continue;
+            std::array<QByteArrayView, Popis + 1> cell;
+            qsizetype room = 64; // separators, sex, flags, record end
+            for (int c = Cislo; c <= Popis; ++c) {
+                cell[std::size_t(c)] = rows.raw(c);
+                room += FieldWriter::bound(cell[std::size_t(c)].size());
+            }
             const qsizetype start = records.size();
+            records.resize(start + room);
+            char* const begin = records.data();
+            char* p = begin + start;
             for (int c : {Cislo, Meno, Rasa, Farba}) {
-                text(rows.raw(c));
-                records.append(csv::kSeparator);
+                p = fields.write(p, cell[std::size_t(c)]);
+                *p++ = csv::kSeparator;
             }
-            const QByteArrayView sex = rows.raw(Pohlavie);
+            const QByteArrayView sex = cell[Pohlavie];
             if (sex == "0")
-                records.append("Samec");
+                p = writeText(p, "Samec");
             else if (sex == "1")
-                records.append("Samica");
-            records.append(csv::kSeparator);
+                p = writeText(p, "Samica");
+            *p++ = csv::kSeparator;
             for (int c : {Chovatel, Otec, Matka}) {
-                text(rows.raw(c));
-                records.append(csv::kSeparator);
+                p = fields.write(p, cell[std::size_t(c)]);
+                *p++ = csv::kSeparator;
             }
+            // A flag is set only when it is 1, as the program reads flags.
             for (int c : {Zivy, Web, Akt}) {
-                appendFlag(records, rows.raw(c));
-                records.append(csv::kSeparator);
+                p = writeText(p, cell[std::size_t(c)] == "1" ? "\xC3\xA1no" : "nie");
+                *p++ = csv::kSeparator;
             }
-            text(rows.raw(Popis));
-            records.append(csv::kRecordEnd);
+            p = fields.write(p, cell[Popis]);
+            p = writeText(p, csv::kRecordEnd);
+            records.resize(p - begin);
             slices[std::size_t(at)] = {start, records.size() - start};
             if (++done % kProgressEvery == 0 && progress && !progress(done))
                 return false;

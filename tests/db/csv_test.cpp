@@ -13,6 +13,7 @@
 #include "support/printing.h"
 #include "support/testserver.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -278,4 +279,30 @@ TEST(CsvExchange, CancelOrFailureStoresNothing)
     rows[7].breeder = 4711;
     EXPECT_EQ(csvimport::store(c, user, rows), csvimport::Stored::BreederGone);
     EXPECT_EQ(db.scalar(Sql(u"select count(*) from kalvenor")), u"0"_s);
+}
+
+TEST(CsvExchange, CancelledExportLeavesTheEarlierFile)
+{
+    TestDatabase db;
+    Connection c;
+    c.connect(db.params());
+    SampleOptions o;
+    o.individuals = 2500;
+    o.photos = 0;
+    o.users = false;
+    loadSample(c, o);
+    const QString dir = scratchDir(u"cancel"_s);
+    const QString path = dir + u"/zoznam.csv"_s;
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    qsizetype told = 0;
+    EXPECT_FALSE(csvexport::write(c, idsByNumber(c), path, [&](qsizetype done) {
+        told = done;
+        return done < 2000;
+    }));
+    EXPECT_EQ(told, 2000);
+    EXPECT_EQ(bytesOf(path), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{u"zoznam.csv"_s});
 }
