@@ -71,6 +71,15 @@ public:
             Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
 
+    // The shown row of a file's line; -1 when it is not shown.
+    int rowOfLine(int line) const
+    {
+        const auto at =
+            std::lower_bound(shown_.begin(), shown_.end(), line,
+                             [this](std::size_t i, int l) { return plan_.rows[i].line < l; });
+        return at != shown_.end() && plan_.rows[*at].line == line ? int(at - shown_.begin()) : -1;
+    }
+
     int rowCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : int(shown_.size());
@@ -241,6 +250,15 @@ void ImportWindow::build()
     setTabOrder(Skip, Importovat);
     setTabOrder(Importovat, Zrusit);
 
+    // Enter or a double click on a problem shows its row.
+    ui::on(Problems, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const int row = model_->rowOfLine(item->data(Qt::UserRole).toInt());
+        if (row < 0)
+            return;
+        Rows->setCurrentIndex(model_->index(row, 0));
+        Rows->scrollTo(model_->index(row, 0));
+        Rows->setFocus();
+    });
     ui::on(Breeders, &QListWidget::currentRowChanged, this, &ImportWindow::questionChanged);
     ui::on(Choice, &QComboBox::activated, this, &ImportWindow::choiceChanged);
     ui::on(Skip, &QCheckBox::toggled, this, &ImportWindow::refresh);
@@ -319,11 +337,16 @@ void ImportWindow::refresh()
 {
     Problems->clear();
     QStringList lines;
+    std::vector<int> lineOf;
     for (const csvimport::Row& r : plan_.rows) {
-        for (const QString& p : csvimport::problems(plan_, r, answers_))
+        for (const QString& p : csvimport::problems(plan_, r, answers_)) {
             lines.append(u"Riadok %1: %2"_s.arg(r.line).arg(p));
+            lineOf.push_back(r.line);
+        }
     }
     Problems->addItems(lines);
+    for (int i = 0; i < Problems->count(); ++i)
+        Problems->item(i)->setData(Qt::UserRole, lineOf[std::size_t(i)]);
     if (lines.isEmpty())
         Problems->addItem(u"Žiadne problémy."_s);
     qsizetype skipped = 0;

@@ -128,6 +128,11 @@ TEST(CsvMenu, ImportShowsProblemsAndStoresWhatTheUserAcceptsByKeyboard)
                                           u"Riadok 4: Chovateľ „Novak st.“ v registri nie je."_s}));
             auto* importovat = ctl<QPushButton>(d, "Importovat");
             EXPECT_FALSE(importovat->isEnabled());
+            // Enter on a problem shows its row.
+            problems->setFocus();
+            problems->setCurrentRow(1);
+            QTest::keyClick(problems, Qt::Key_Return);
+            EXPECT_EQ(rows->currentIndex().row(), 2);
 
             // The unknown breeder: "Bez chovateľa", chosen with the arrow key.
             auto* choice = ctl<QComboBox>(d, "Choice");
