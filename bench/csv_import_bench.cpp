@@ -99,7 +99,7 @@ int run(int individuals)
         db.admin().exec(Sql(u"truncate table log"));
     };
 
-    std::vector<double> raws, imports, checks;
+    std::vector<double> raws, imports, reads, checks;
     qsizetype stored = 0;
     for (int i = 0; i < kRuns; ++i) {
         // The baseline's statements are made before its clock starts.
@@ -118,7 +118,9 @@ int run(int individuals)
 
         settleHeap();
         t.restart();
-        const csvimport::Plan ours = csvimport::prepare(c, csv::readFile(file));
+        const csv::Table table = csv::readFile(file);
+        reads.push_back(seconds(t));
+        const csvimport::Plan ours = csvimport::prepare(c, table);
         const std::vector<csvimport::Ready> rows = csvimport::accepted(ours, {});
         checks.push_back(seconds(t));
         if (csvimport::store(c, user, rows) != csvimport::Stored::Yes)
@@ -134,7 +136,8 @@ int run(int individuals)
     std::printf("raw_inserts_s %.3f (rows and audit rows, multi-row inserts, one transaction; "
                 "bare client)\n",
                 raw);
-    std::printf("import_s %.3f (file read and checked %.3f, then stored)\n", ours, median(checks));
+    std::printf("import_s %.3f (file read %.3f, read and checked %.3f, then stored)\n", ours,
+                median(reads), median(checks));
     std::printf("import_ratio %.3f (import / raw inserts; goal <= 2)\n", ours / raw);
     return stored == individuals ? 0 : 1;
 }

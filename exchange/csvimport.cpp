@@ -135,7 +135,8 @@ Header mapHeader(const QStringList& names)
     for (qsizetype i = 0; i < names.size(); ++i) {
         const int c = columnOf(names[i]);
         if (c < 0) {
-            h.unknown.append(names[i]);
+            if (!names[i].isEmpty()) // a separator at the header's end names nothing
+                h.unknown.append(names[i]);
             continue;
         }
         if (h.field[std::size_t(c)] >= 0)
