@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/cp1250.h"
+#include "data/dberror.h"
 #include "data/numberkey.h"
 #include "data/query.h"
 #include "data/rowstream.h"
@@ -27,6 +28,38 @@ constexpr qsizetype kTextChars = 20;
 constexpr qsizetype kDescriptionBytes = 65535;
 // Rows of one multi-row insert.
 constexpr qsizetype kRowsPerInsert = 1000;
+// Texts per statement when many keys are asked for at once.
+constexpr qsizetype kKeysPerStatement = 10000;
+constexpr unsigned kParseError = 1064;
+
+// The keys of many texts (a file's numbers): a table of values in one
+// statement per ten thousand texts, far quicker for the server than a union
+// per text; a server without such tables (MySQL spells them otherwise) gets
+// the union of NumberKeys::keys.
+std::vector<NumberKey> manyKeys(Connection& connection, const NumberKeys& keys,
+                                const QStringList& texts)
+{
+    std::vector<NumberKey> out(std::size_t(texts.size()));
+    try {
+        for (qsizetype first = 0; first < texts.size(); first += kKeysPerStatement) {
+            const qsizetype last = std::min(texts.size(), first + kKeysPerStatement);
+            Sql sql(u"with t(i,c) as (values ");
+            for (qsizetype i = first; i < last; ++i)
+                sql << (i > first ? Sql(u",(") : Sql(u"(")) << i << u"," << sq(texts[i]) << u")";
+            sql << u") select i," << keys.of(Sql(u"c")) << u" from t";
+            RowStream rows(connection, sql);
+            while (rows.next()) {
+                const QByteArrayView k = rows.raw(1);
+                out[std::size_t(rows.integer(0))] = QByteArray(k.data() ? k.data() : "", k.size());
+            }
+        }
+    } catch (const DbError& e) {
+        if (e.number() != kParseError)
+            throw;
+        return keys.keys(connection, texts);
+    }
+    return out;
+}
 
 // A header name folded: lower case, diacritics and surrounding blanks gone.
 QString folded(const QString& name)
@@ -214,7 +247,7 @@ Plan prepare(Connection& connection, const csv::Table& table)
             numbered.push_back(i);
         }
     }
-    const std::vector<NumberKey> fileKeys = keys.keys(connection, numbers);
+    const std::vector<NumberKey> fileKeys = manyKeys(connection, keys, numbers);
     QSet<NumberKey> stored;
     {
         RowStream rows(connection, Sql(u"select ") << keys.of(Sql(u"cislo"))
@@ -253,7 +286,7 @@ Plan prepare(Connection& connection, const csv::Table& table)
         }
     }
     if (!names.isEmpty()) {
-        const std::vector<NumberKey> nameKeys = keys.keys(connection, names);
+        const std::vector<NumberKey> nameKeys = manyKeys(connection, keys, names);
         QHash<NumberKey, QList<int>> byKey;
         Query q(connection);
         q.add(Sql(u"select id_chovatel,") << keys.ofNullAsEmpty(Sql(u"nazov"))
