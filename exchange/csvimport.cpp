@@ -365,7 +365,7 @@ std::vector<Ready> accepted(const Plan& plan, const std::vector<BreederAnswer>& 
 }
 
 Stored store(Connection& connection, int userId, const std::vector<Ready>& rows,
-             const Progress& progress)
+             const Progress& progress, QStringList* taken)
 {
     Transaction transaction(connection);
     const QString cas = auditTimeText(casDB(connection));
@@ -378,6 +378,23 @@ Stored store(Connection& connection, int userId, const std::vector<Ready>& rows,
     for (int id : breeders) {
         if (!chosenbreeder::hold(connection, id))
             return Stored::BreederGone;
+    }
+    // The window may have stood open for a while: the numbers once more, as
+    // the server compares them.
+    for (std::size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
+        const std::size_t last = std::min(rows.size(), first + std::size_t(kRowsPerInsert));
+        Sql in(u"select cislo from kalvenor where cislo in (");
+        for (std::size_t i = first; i < last; ++i)
+            in << (i > first ? Sql(u",") : Sql()) << sq(rows[i].values.cislo);
+        in << u") limit 10";
+        Query q(connection);
+        q.add(in);
+        q.open();
+        if (!q.eof()) {
+            for (; !q.eof() && taken; q.next())
+                taken->append(q.text(0));
+            return Stored::NumberTaken;
+        }
     }
     const Quoted when = dq(cas);
     for (std::size_t first = 0; first < rows.size(); first += kRowsPerInsert) {

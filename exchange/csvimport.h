@@ -95,12 +95,14 @@ enum class Stored {
     Yes,
     Cancelled,   // the progress callback stopped it; nothing stored
     BreederGone, // a chosen breeder was deleted meanwhile; nothing stored
+    NumberTaken, // a number was stored meanwhile (at another workstation); nothing stored
 };
 // Stores the rows and one audit record per individual ("Vloženie jedinca " +
 // number, one server time for the whole run) in multi-row inserts, in one
-// transaction: all of it or, on cancel or any failure, nothing.
+// transaction: all of it or, on cancel or any failure, nothing. Numbers
+// stored since the check are looked for again first; `taken` receives some.
 Stored store(Connection& connection, int userId, const std::vector<Ready>& rows,
-             const Progress& progress = {});
+             const Progress& progress = {}, QStringList* taken = nullptr);
 
 } // namespace csvimport
 } // namespace kalvenor

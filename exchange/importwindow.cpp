@@ -409,11 +409,12 @@ void ImportWindow::importClick()
     if (rows.empty() || (skipped > 0 && !Skip->isChecked()))
         return;
     csvimport::Stored result = csvimport::Stored::Cancelled;
+    QStringList taken;
     try {
         ProgressWindow progress(u"Import jedincov z CSV"_s, u"Ukladajú sa jedinci…"_s,
                                 qsizetype(rows.size()), this);
         result = csvimport::store(session_.connection(), session_.CurrentUser.userId, rows,
-                                  progress.callback());
+                                  progress.callback(), &taken);
     } catch (const Error& e) {
         ui::message(u"Import zlyhal, nič sa neuložilo.\n\n"_s + e.userMessage());
         return;
@@ -429,6 +430,10 @@ void ImportWindow::importClick()
         break;
     case csvimport::Stored::Cancelled:
         ui::message(u"Import bol zrušený, nič sa neuložilo."_s);
+        break;
+    case csvimport::Stored::NumberTaken:
+        ui::message(u"Medzitým niekto uložil jedinca s číslom %1. Nič sa neuložilo; "
+                    u"otvorte súbor znova."_s.arg(taken.join(u", "_s)));
         break;
     case csvimport::Stored::BreederGone:
         ui::message(u"Niektorého z chovateľov medzitým vymazali na inom pracovisku. "

@@ -277,6 +277,15 @@ TEST(CsvExchange, CancelOrFailureStoresNothing)
     EXPECT_EQ(db.scalar(Sql(u"select count(*) from kalvenor")), u"0"_s);
     EXPECT_EQ(auditRecords(db), QStringList());
 
+    // A number stored meanwhile at another workstation, as the server compares it.
+    addIndividual(db, {.cislo = u"n2400 "_s});
+    QStringList taken;
+    EXPECT_EQ(csvimport::store(c, user, rows, {}, &taken), csvimport::Stored::NumberTaken);
+    EXPECT_EQ(taken, QStringList{u"n2400 "_s});
+    EXPECT_EQ(db.scalar(Sql(u"select count(*) from kalvenor")), u"1"_s);
+    EXPECT_EQ(auditRecords(db), QStringList());
+    db.admin().exec(Sql(u"delete from kalvenor"));
+
     // A chosen breeder deleted meanwhile.
     rows[1500].values.meno.clear();
     rows[7].breeder = 4711;

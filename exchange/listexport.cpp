@@ -1,4 +1,4 @@
-#include "exchange/exportcsv.h"
+#include "exchange/listexport.h"
 
 #include "exchange/csvexport.h"
 #include "exchange/progresswindow.h"
