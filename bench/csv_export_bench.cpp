@@ -4,6 +4,7 @@
 // included) through the client library alone, on the program's own connection.
 #include "benchutil.h"
 #include "data/connection.h"
+#include "data/rowstream.h"
 #include "exchange/csvexport.h"
 #include "register/listmodel.h"
 
@@ -45,13 +46,28 @@ int run(int individuals)
     const QString path = test::scratchDir(u"bench-csv"_s) + u"/zoznam.csv"_s;
 
     // Interleaved, so a drift of the machine touches both alike.
-    std::vector<double> fetches, exports;
+    std::vector<double> fetches, streams, exports;
     for (int i = 0; i < kRuns; ++i) {
         settleHeap();
         QElapsedTimer t;
         t.start();
         bare(c, kColumns);
         fetches.push_back(seconds(t));
+        settleHeap();
+        t.restart();
+        {
+            // The same rows read one at a time, as the export reads them.
+            RowStream rows(c, Sql(u"select id_jedinec,cislo,meno,rasa,farba,pohlavie,chovatel,"
+                                  u"otec,matka,zivy,web,akt,popis from view_kalvenor"));
+            qsizetype bytes = 0;
+            while (rows.next()) {
+                for (int col = 0; col < 13; ++col)
+                    bytes += rows.raw(col).size();
+            }
+            volatile qsizetype sink = bytes;
+            (void)sink;
+        }
+        streams.push_back(seconds(t));
         settleHeap();
         t.restart();
         if (!csvexport::write(c, ids, path))
@@ -63,6 +79,8 @@ int run(int individuals)
     std::printf("individuals %d\n", individuals);
     std::printf("file_bytes %lld\n", static_cast<long long>(QFileInfo(path).size()));
     std::printf("fetch_s %.3f (bare client: the exported columns, stored and walked)\n", fetch);
+    std::printf("stream_s %.3f (the same rows read one at a time, as the export reads them)\n",
+                median(streams));
     std::printf("export_s %.3f (statement, records in the list's order, file written)\n", ours);
     std::printf("export_ratio %.3f (export / fetch; goal <= 1.3)\n", ours / fetch);
     return 0;

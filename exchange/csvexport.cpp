@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <array>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -43,12 +44,12 @@ public:
     // Writes the field at p (room for bound(cell.size())); returns its end.
     char* write(char* p, QByteArrayView cell) const
     {
-        bool quote = false;
+        // One look at the bytes: most cells are plain ASCII without quotes.
+        bool quote = false, plain = true;
         for (char c : cell) {
-            if (c == csv::kSeparator || c == '"' || c == '\r' || c == '\n') {
-                quote = true;
-                break;
-            }
+            const bool special = c == csv::kSeparator || c == '"' || c == '\r' || c == '\n';
+            quote |= special;
+            plain &= uchar(c) < 0x80 && c != '"';
         }
         if (quote)
             *p++ = '"';
@@ -67,6 +68,22 @@ public:
                 break;
             }
         }
+        if (plain) {
+            if (!cell.isEmpty())
+                std::memcpy(p, cell.data(), std::size_t(cell.size()));
+            p += cell.size();
+        } else {
+            p = convert(p, cell);
+        }
+        if (quote)
+            *p++ = '"';
+        return p;
+    }
+
+private:
+    // The cell's bytes as UTF-8, quotes doubled.
+    char* convert(char* p, QByteArrayView cell) const
+    {
         for (char c : cell) {
             const Entry& e = entries_[uchar(c)];
             if (e.size == 1) {
@@ -78,12 +95,9 @@ public:
                     *p++ = e.bytes[i];
             }
         }
-        if (quote)
-            *p++ = '"';
         return p;
     }
 
-private:
     struct Entry {
         std::array<char, 3> bytes{};
         std::uint8_t size = 0;
