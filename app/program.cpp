@@ -9,6 +9,7 @@
 #include "app/prihlasenie.h"
 #include "exchange/importwindow.h"
 #include "exchange/listexport.h"
+#include "pedigree/source.h"
 #include "register/foto.h"
 #include "register/hladajlistview.h"
 #include "register/jedinec.h"
@@ -19,9 +20,12 @@
 #include "reports/zoznam.h"
 #include "screens/about.h"
 #include "screens/webdesign.h"
+#include "ui/progress.h"
 #include "ui/ui.h"
 
 #include <QApplication>
+
+using namespace Qt::StringLiterals;
 
 namespace kalvenor {
 
@@ -29,6 +33,7 @@ Program::Program() = default;
 
 Program::~Program()
 {
+    pedigree_.reset();
     importWindow_.reset();
     listExport_.reset();
     hladajListview_.reset();
@@ -52,6 +57,7 @@ Program::~Program()
 void Program::createScreens()
 {
     output_ = std::make_unique<OutputSystem>();
+    pedigree_ = std::make_unique<pedigree::Source>();
     TMain::Links links;
     links.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
     links.hladaj = [this](QTableView* list, int column) { hladajListview_->hladaj(list, column); };
@@ -65,9 +71,22 @@ void Program::createScreens()
     links.chovatelia = [this] { chovatelia_->zobraz(); };
     links.uzivatelia = [this] { uzivatelia_->zobraz(); };
     links.zoznam = [this](std::optional<int> entry) { reportZoznam_->zoznam(entry); };
+    links.listLoaded = [this] { pedigree_->refreshIfChanged(session_.connection()); };
+    links.individualsChanged = [this] { pedigree_->changedHere(session_.connection()); };
     links.exportCsv = [this](const std::vector<int>& ids) { listExport_->run(ids); };
     links.importCsv = [this] { return importWindow_->run(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
+    // A worker the server refused a connection: the pedigree is read here,
+    // under a progress window, through the window's own connection.
+    QObject::connect(pedigree_.get(), &pedigree::Source::changed, main_.get(), [this] {
+        if (!pedigree_->connectRefused())
+            return;
+        ui::guard([this] {
+            ui::Progress progress(main_.get(), u"Rodokmeň"_s, pedigree::Source::loadingText());
+            pedigree_->loadHere(session_.connection(),
+                                [&progress] { return !progress.step(0, 0); });
+        });
+    });
 
     databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());
     databaza_->FormCreate();
@@ -84,7 +103,7 @@ void Program::createScreens()
     uzivatelia_ = std::make_unique<TUzivatelia>(session_, std::move(users), main_.get());
     uzivatel_ = std::make_unique<TUzivatel>(session_, main_.get());
     historia_ = std::make_unique<Thistoria>(session_, main_.get());
-    jedinec_ = std::make_unique<Tjedinec>(session_, main_.get());
+    jedinec_ = std::make_unique<Tjedinec>(session_, pedigree_.get(), main_.get());
     tlac_ = std::make_unique<Ttlac>(*output_, main_.get());
     zostavy_ = std::make_unique<TZostavy>(session_, *output_, *tlac_, main_.get());
     chovatel_ = std::make_unique<Tchovatel>(session_, main_.get());

@@ -23,6 +23,9 @@ class OutputSystem;
 class Ttlac;
 class TZostavy;
 class Treport_zoznam;
+namespace pedigree {
+class Source;
+}
 class ListExport;
 class ImportWindow;
 
@@ -59,10 +62,13 @@ public:
     Tchovatelia* chovatelia() const { return chovatelia_.get(); }
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
     Treport_zoznam* reportZoznam() const { return reportZoznam_.get(); }
+    pedigree::Source* pedigree() const { return pedigree_.get(); }
     ImportWindow* importWindow() const { return importWindow_.get(); }
 
 private:
     Session session_;
+    // The register's pedigree, read on a worker thread; stopped first at the end.
+    std::unique_ptr<pedigree::Source> pedigree_;
     // The report output system every chart run shares.
     std::unique_ptr<OutputSystem> output_;
     // In the order of creation; destroyed in reverse, each before its parent.

@@ -1,7 +1,7 @@
 #include "exchange/importwindow.h"
 
-#include "exchange/progresswindow.h"
 #include "session/session.h"
+#include "ui/progress.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
 
@@ -411,10 +411,11 @@ void ImportWindow::importClick()
     csvimport::Stored result = csvimport::Stored::Cancelled;
     QStringList taken;
     try {
-        ProgressWindow progress(u"Import jedincov z CSV"_s, u"Ukladajú sa jedinci…"_s,
-                                qsizetype(rows.size()), this);
-        result = csvimport::store(session_.connection(), session_.CurrentUser.userId, rows,
-                                  progress.callback(), &taken);
+        ui::Progress progress(this, u"Import jedincov z CSV"_s, u"Ukladajú sa jedinci…"_s);
+        const qsizetype total = qsizetype(rows.size());
+        result = csvimport::store(
+            session_.connection(), session_.CurrentUser.userId, rows,
+            [&](qsizetype done) { return progress.step(done, total); }, &taken);
     } catch (const Error& e) {
         ui::message(u"Import zlyhal, nič sa neuložilo.\n\n"_s + e.userMessage());
         return;

@@ -1,8 +1,8 @@
 #include "exchange/listexport.h"
 
 #include "exchange/csvexport.h"
-#include "exchange/progresswindow.h"
 #include "ui/outputfile.h"
+#include "ui/progress.h"
 #include "ui/ui.h"
 
 using namespace Qt::StringLiterals;
@@ -18,9 +18,10 @@ bool ListExport::run(const std::vector<int>& ids)
     const QString path = chooseOutputFile(parent_, u"CSV súbor (*.csv)"_s, u".csv"_s, lastName_);
     if (path.isEmpty())
         return false;
-    ProgressWindow progress(u"Export zoznamu do CSV"_s, u"Zapisujú sa jedinci…"_s,
-                            qsizetype(ids.size()), parent_);
-    if (!csvexport::write(connection_, ids, path, progress.callback())) {
+    ui::Progress progress(parent_, u"Export zoznamu do CSV"_s, u"Zapisujú sa jedinci…"_s);
+    const qsizetype total = qsizetype(ids.size());
+    if (!csvexport::write(connection_, ids, path,
+                          [&](qsizetype done) { return progress.step(done, total); })) {
         ui::message(u"Export bol zrušený, súbor sa nezapísal."_s);
         return false;
     }

@@ -124,6 +124,14 @@ Verdict check(const Individual& form)
     return v;
 }
 
+int insertedId(Connection& connection)
+{
+    Query q(connection);
+    q.add(u"select last_insert_id()");
+    q.open();
+    return int(q.integer(0));
+}
+
 QString breederQuestionTitle()
 {
     return u"Otázka"_s;

@@ -74,6 +74,10 @@ inline constexpr qsizetype kDescriptionBytes = 65535;
 // True when an individual with this number is stored (the database's comparison).
 bool numberExists(Connection& connection, const QString& cislo);
 
+// The id the last insert on the connection gave its row (the save's insert
+// of a new individual, read right after it).
+int insertedId(Connection& connection);
+
 // The statements of the save.
 Sql insertStatement(const Individual& form);
 Sql updateStatement(const Individual& form, int id);

@@ -2,6 +2,9 @@
 
 #include "data/chosenbreeder.h"
 #include "data/query.h"
+#include "pedigree/figures.h"
+#include "pedigree/parentcheck.h"
+#include "pedigree/source.h"
 #include "picture/picture.h"
 #include "resources/icons.h"
 #include "session/session.h"
@@ -70,8 +73,8 @@ void refill(QComboBox* combo, const QStringList& entries)
 
 } // namespace
 
-Tjedinec::Tjedinec(Session& session, QWidget* parent)
-    : RecordEditor(parent, newIndividual, individualSaved), session_(session)
+Tjedinec::Tjedinec(Session& session, pedigree::Source* pedigree, QWidget* parent)
+    : RecordEditor(parent, newIndividual, individualSaved), session_(session), pedigree_(pedigree)
 {
     setObjectName(u"jedinec"_s);
     setWindowTitle(u"Jedinec"_s);
@@ -180,6 +183,11 @@ void Tjedinec::build()
     BitBtn2 = ui::button(this, u"BitBtn2"_s, u"Zrušiť"_s, 1);
     for (QPushButton* b : {BitBtn1, BitBtn2})
         b->setMinimumWidth(90);
+
+    koeficient = new QLabel(this);
+    koeficient->setObjectName(u"koeficient"_s);
+    koeficient->setAccessibleName(u"Koeficient inbrídingu"_s);
+    koeficient->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 void Tjedinec::layOut()
@@ -230,6 +238,7 @@ void Tjedinec::layOut()
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(PageControl1, 1);
+    top->addWidget(koeficient);
     top->addLayout(bottom);
 
     // The whole form fits the initial client size, which is also its minimum.
@@ -277,6 +286,18 @@ void Tjedinec::connectSignals()
     ui::on(BitBtn4, &QPushButton::clicked, this, &Tjedinec::BitBtn4Click);
     ui::on(BitBtn5, &QPushButton::clicked, this,
            [this] { photopage::saveToFile(this, Image1->picture()); });
+    if (pedigree_)
+        connect(pedigree_, &pedigree::Source::changed, this, &Tjedinec::showFigures);
+}
+
+void Tjedinec::showFigures()
+{
+    // The figures belong to a stored individual.
+    const bool shown = !newIndividual && recordId() && pedigree_;
+    koeficient->setVisible(shown);
+    if (shown)
+        koeficient->setText(
+            pedigree::figuresLine(pedigree_->pedigree(), pedigree_->loading(), *recordId()));
 }
 
 int Tjedinec::pohlavieIndex() const
@@ -358,6 +379,7 @@ bool Tjedinec::FormShow()
             return false;
         const individual::Individual& r = *found;
         stored_ = r.stored;
+        shown_ = r;
         cislo->setText(r.cislo);
         rasa->setText(r.rasa);
         meno->setText(r.meno);
@@ -372,6 +394,7 @@ bool Tjedinec::FormShow()
         chooseText(farba, r.farba);
         chovatel->setCurrentIndex(r.chovatel ? chovatel->findData(*r.chovatel) : -1);
     }
+    showFigures();
     return true;
 }
 
@@ -413,10 +436,11 @@ individual::Individual Tjedinec::form() const
 
 void Tjedinec::BitBtn1Click()
 {
-    const individual::Verdict verdict = individual::check(form());
+    const individual::Individual f = form();
+    const individual::Verdict verdict = individual::check(f);
     for (const QString& m : verdict.messages)
         ui::message(m);
-    if (verdict.next == individual::Next::Stop)
+    if (verdict.next == individual::Next::Stop || !parentsAccepted(f))
         return;
     // Set before the answer: a refused save still makes the list reload.
     individualSaved = true;
@@ -443,6 +467,8 @@ void Tjedinec::BitBtn1Click()
     case individual::Saved::Changed:
         break;
     }
+    if (*saved == individual::Saved::Yes)
+        tellPedigree(f);
     if (newIndividual && CheckBox3->isChecked()) {
         // Bulk entry: only the number changes from one individual to the next.
         cislo->clear();
@@ -450,6 +476,38 @@ void Tjedinec::BitBtn1Click()
     }
     if (*saved == individual::Saved::Yes)
         accept();
+}
+
+bool Tjedinec::parentsAccepted(const individual::Individual& f)
+{
+    if (!pedigree_)
+        return true;
+    const pedigree::ParentCheck check = pedigree::checkParents(
+        session_.connection(), pedigree_->loading() ? nullptr : pedigree_->pedigree(),
+        newIndividual ? std::nullopt : recordId(), f.cislo, f.otec, f.matka);
+    if (!check.loop.isEmpty()) {
+        ui::message(pedigree::loopMessage(check.loop));
+        return false;
+    }
+    if (check.fatherIsFemale && !ui::ask(u"Otázka"_s, pedigree::fatherQuestion(f.otec)))
+        return false;
+    return !check.motherIsMale || ui::ask(u"Otázka"_s, pedigree::motherQuestion(f.matka));
+}
+
+void Tjedinec::tellPedigree(const individual::Individual& f)
+{
+    if (!pedigree_)
+        return;
+    Connection& c = session_.connection();
+    if (newIndividual) {
+        pedigree_->added(c, individual::insertedId(c));
+        return;
+    }
+    // Only what the pedigree holds makes it read again.
+    const individual::Individual& was = shown_;
+    if (f.cislo != was.cislo || f.meno != was.meno || f.otec != was.otec || f.matka != was.matka ||
+        f.pohlavie != was.pohlavie || f.akt != was.akt)
+        pedigree_->changedHere(c);
 }
 
 individual::Saved Tjedinec::zapis(bool overwrite)

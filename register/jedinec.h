@@ -22,6 +22,10 @@ namespace kalvenor {
 class Query;
 class Session;
 
+namespace pedigree {
+class Source;
+}
+
 namespace textfield {
 class Memo;
 }
@@ -30,7 +34,9 @@ class Memo;
 class Tjedinec : public RecordEditor {
     Q_OBJECT
 public:
-    Tjedinec(Session& session, QWidget* parent);
+    // The pedigree (none in tests of the form alone) gives the line under the
+    // form and the parents' checks, and learns of every save.
+    Tjedinec(Session& session, pedigree::Source* pedigree, QWidget* parent);
 
     // The sex chosen: 0 "Samec", 1 "Samica", -1 none.
     int pohlavieIndex() const;
@@ -62,6 +68,7 @@ private:
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4;
     PictureView* Image1;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5;
+    QLabel* koeficient; // the pedigree's figures, under the form
 
     // The loading of each opening: pick lists, then a new individual's empty
     // form or the individual's values; false when it no longer exists.
@@ -76,9 +83,15 @@ private:
     void fillBreederChoices(Query& query);
     individual::Individual form() const;
     void setSexTabStop();
+    void showFigures();
+    // The pedigree's checks of the parents: false when the save must not go on.
+    bool parentsAccepted(const individual::Individual& f);
+    void tellPedigree(const individual::Individual& f);
 
     Session& session_;
-    StoredValues stored_; // change mode: what the form was loaded from
+    pedigree::Source* pedigree_;
+    StoredValues stored_;          // change mode: what the form was loaded from
+    individual::Individual shown_; // change mode: the values loaded
 };
 
 } // namespace kalvenor

@@ -162,13 +162,238 @@ QString foldAsciiCase(QStringView text)
     return out;
 }
 
-IndividualListModel::IndividualListModel(QObject* parent) : QAbstractTableModel(parent) {}
+namespace {
+
+// Thrown from inside the sort when the ranking is to stop.
+struct Stopped {};
+
+} // namespace
+
+std::optional<ColumnRanks> rankColumn(const std::vector<ListRow>& rows, int cell,
+                                      const QCollator& collator, std::stop_token stop,
+                                      std::size_t keysAtOnce)
+{
+    const std::size_t n = rows.size();
+    const auto c = std::size_t(cell);
+    ColumnRanks out;
+    out.rank.resize(n);
+    // The distinct texts, so that equal texts cost one sort key: an open
+    // hash table of their numbers, which rank[] holds per row for now. Breeds,
+    // colours and breeders share one string per text, so their lookups mostly
+    // end at the pointer.
+    std::vector<const QString*> texts;
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * n)
+            capacity <<= 1;
+        const std::size_t mask = capacity - 1;
+        std::vector<std::int32_t> slots(capacity, -1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if ((i & 0xFFFF) == 0 && stop.stop_requested())
+                return std::nullopt;
+            const QString& text = rows[i].cells[c];
+            for (std::size_t at = qHash(text, 0) & mask;; at = (at + 1) & mask) {
+                const std::int32_t known = slots[at];
+                if (known < 0) {
+                    slots[at] = std::int32_t(texts.size());
+                    out.rank[i] = slots[at];
+                    texts.push_back(&text);
+                    break;
+                }
+                const QString& other = *texts[std::size_t(known)];
+                if ((other.constData() == text.constData() && other.size() == text.size()) ||
+                    other == text) {
+                    out.rank[i] = known;
+                    break;
+                }
+            }
+        }
+    }
+    // The texts in the collation's order by their sort keys, as the sort of a
+    // click compared them before the ranks; equal keys share a rank. Keys for
+    // every text of a column of numbers take several times the ranks' memory:
+    // at most keysAtOnce are kept, the texts sorted in runs of that many and
+    // the runs merged, each text's key made again as its run reaches it.
+    const std::size_t d = texts.size();
+    const std::size_t run = std::max<std::size_t>(keysAtOnce, 1);
+    std::vector<std::int32_t> byKey(d);
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::vector<std::int32_t> rankOf(d);
+    std::int32_t rank = -1;
+    std::size_t steps = 0;
+    auto stopping = [&] { return (++steps & 0x3FF) == 0 && stop.stop_requested(); };
+    try {
+        std::vector<QCollatorSortKey> keys;
+        for (std::size_t from = 0; from < d; from += run) {
+            const std::size_t to = std::min(d, from + run);
+            keys.clear();
+            keys.reserve(to - from);
+            for (std::size_t t = from; t < to; ++t) {
+                if (stopping())
+                    return std::nullopt;
+                keys.push_back(collator.sortKey(*texts[t]));
+            }
+            std::stable_sort(
+                byKey.begin() + std::ptrdiff_t(from), byKey.begin() + std::ptrdiff_t(to),
+                [&](std::int32_t a, std::int32_t b) {
+                    if (stopping())
+                        throw Stopped{};
+                    return keys[std::size_t(a) - from].compare(keys[std::size_t(b) - from]) < 0;
+                });
+            if (d <= run) {
+                for (std::size_t i = 0; i < d; ++i) {
+                    const auto t = std::size_t(byKey[i]);
+                    if (i == 0 || keys[std::size_t(byKey[i - 1])].compare(keys[t]) != 0)
+                        ++rank;
+                    rankOf[t] = rank;
+                }
+            }
+        }
+        if (d > run) {
+            std::vector<QCollatorSortKey>().swap(keys);
+            // The runs' heads in a heap, the least key on top.
+            struct Head {
+                std::size_t at, end;
+                QCollatorSortKey key;
+            };
+            std::vector<Head> heads;
+            for (std::size_t from = 0; from < d; from += run)
+                heads.push_back({from, std::min(d, from + run),
+                                 collator.sortKey(*texts[std::size_t(byKey[from])])});
+            auto later = [](const Head& a, const Head& b) { return a.key.compare(b.key) > 0; };
+            std::make_heap(heads.begin(), heads.end(), later);
+            std::optional<QCollatorSortKey> last;
+            while (!heads.empty()) {
+                if (stopping())
+                    return std::nullopt;
+                std::pop_heap(heads.begin(), heads.end(), later);
+                Head& h = heads.back();
+                const auto t = std::size_t(byKey[h.at]);
+                if (!last || last->compare(h.key) != 0) {
+                    ++rank;
+                    last = h.key;
+                }
+                rankOf[t] = rank;
+                if (++h.at == h.end) {
+                    heads.pop_back();
+                } else {
+                    h.key = collator.sortKey(*texts[std::size_t(byKey[h.at])]);
+                    std::push_heap(heads.begin(), heads.end(), later);
+                }
+            }
+        }
+    } catch (const Stopped&) {
+        return std::nullopt;
+    }
+    out.distinct = rank + 1;
+    for (std::int32_t& r : out.rank)
+        r = rankOf[std::size_t(r)];
+    return out;
+}
+
+IndividualListModel::IndividualListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    setRankLocale(QLocale());
+}
+
+IndividualListModel::~IndividualListModel()
+{
+    stopRanking();
+}
+
+void IndividualListModel::stopRanking()
+{
+    if (ranking_.joinable()) {
+        ranking_.request_stop();
+        ranking_.join();
+    }
+    // Whatever the stopped ranking has queued is dropped on arrival.
+    ++round_;
+    for (ColumnRanks& r : ranks_)
+        r = {};
+}
+
+void IndividualListModel::startRanking()
+{
+    if (!rankLocale_ || rows_.size() < 2)
+        return;
+    const quint64 round = round_;
+    // The worker only reads the rows, as the window's thread does while it
+    // runs: nothing changes them before stopRanking() has joined it. It makes
+    // its own collator (a QCollator's copies share state they change).
+    ranking_ =
+        std::jthread([this, rows = &rows_, locale = *rankLocale_, round](std::stop_token stop) {
+            try {
+                const QCollator collator = listCollator(locale);
+                // Breeds, colours and breeders take a moment; numbers and names the longest.
+                for (const int cell : {2, 3, 4, 1, 0}) {
+                    std::optional<ColumnRanks> r =
+                        rankColumn(*rows, cell, collator, stop, kRankWorkerKeys);
+                    if (!r)
+                        return;
+                    auto ranks = std::make_shared<ColumnRanks>(std::move(*r));
+                    QMetaObject::invokeMethod(
+                        this, [this, round, cell, ranks] { takeRanks(round, cell, ranks); },
+                        Qt::QueuedConnection);
+                }
+            } catch (...) {
+                // Out of memory: without ranks the clicks rank for themselves.
+            }
+        });
+}
+
+void IndividualListModel::takeRanks(quint64 round, int cell, std::shared_ptr<ColumnRanks> ranks)
+{
+    if (round != round_ || ranks->rank.size() != rows_.size())
+        return; // an older load's or collation's
+    ranks_[std::size_t(cell)] = std::move(*ranks);
+    if (ranksReady())
+        Q_EMIT ranksBuilt();
+}
+
+void IndividualListModel::setRankLocale(std::optional<QLocale> locale)
+{
+    stopRanking();
+    rankLocale_ = std::move(locale);
+    rankCollator_.reset();
+    if (rankLocale_)
+        rankCollator_.emplace(listCollator(*rankLocale_));
+    startRanking();
+}
+
+bool IndividualListModel::ranksReady() const
+{
+    return !rows_.empty() && std::all_of(ranks_.begin(), ranks_.end(), [&](const ColumnRanks& r) {
+        return r.rank.size() == rows_.size();
+    });
+}
+
+std::size_t IndividualListModel::rankBytes() const
+{
+    std::size_t bytes = 0;
+    for (const ColumnRanks& r : ranks_)
+        bytes += r.rank.capacity() * sizeof(std::int32_t);
+    return bytes;
+}
+
+bool IndividualListModel::ranksServe(const QCollator& collator) const
+{
+    return rankCollator_ && collator.locale() == rankCollator_->locale() &&
+           collator.caseSensitivity() == rankCollator_->caseSensitivity() &&
+           collator.numericMode() == rankCollator_->numericMode() &&
+           collator.ignorePunctuation() == rankCollator_->ignorePunctuation();
+}
 
 void IndividualListModel::setRows(std::vector<ListRow> rows)
 {
+    stopRanking();
     beginResetModel();
     rows_ = std::move(rows);
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    std::vector<std::int32_t>(order_).swap(order_); // no capacity left from a longer list
     endResetModel();
+    startRanking();
 }
 
 void IndividualListModel::clear()
@@ -194,7 +419,7 @@ QString IndividualListModel::cell(int r, int column) const
 {
     if (column <= 0 || column >= kColumns)
         return {};
-    return rows_[std::size_t(r)].cells[std::size_t(column - 1)];
+    return row(r).cells[std::size_t(column - 1)];
 }
 
 void IndividualListModel::sortBy(int column, bool descending, const QCollator& collator)
@@ -202,32 +427,53 @@ void IndividualListModel::sortBy(int column, bool descending, const QCollator& c
     if (column <= 0 || column >= kColumns || rows_.size() < 2)
         return;
     const auto c = std::size_t(column - 1);
-    // Sort keys once per row instead of collating every comparison.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(rows_.size());
-    for (const ListRow& r : rows_)
-        keys.push_back(collator.sortKey(r.cells[c]));
-    std::vector<std::size_t> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int cmp = keys[a].compare(keys[b]);
-        return descending ? cmp > 0 : cmp < 0;
-    });
-    std::vector<ListRow> sorted;
-    sorted.reserve(rows_.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(rows_[i]));
+    const std::size_t n = rows_.size();
+    // Without the column's ranks (not built yet, or for another collation)
+    // the click ranks the column itself, as the worker does; ranks of the
+    // worker's collation are kept for the next click.
+    const ColumnRanks* ranks = &ranks_[c];
+    std::optional<ColumnRanks> own;
+    if (ranks->rank.size() != n || !ranksServe(collator)) {
+        own = rankColumn(rows_, int(c), collator);
+        if (ranksServe(collator))
+            ranks_[c] = std::move(*own);
+        else
+            ranks = &*own;
+    }
+    // A stable counting sort of the shown order by rank: equal texts keep
+    // their order. Descending counts reversed ranks, stable all the same.
+    const std::int32_t distinct = ranks->distinct;
+    const std::int32_t* rank = ranks->rank.data();
+    auto key = [&](std::int32_t row) {
+        const std::int32_t r = rank[row];
+        return std::size_t(descending ? distinct - 1 - r : r);
+    };
+    std::vector<std::int32_t> start(std::size_t(distinct) + 1, 0);
+    for (const std::int32_t row : order_)
+        ++start[key(row) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<std::int32_t> sorted(n);
+    for (const std::int32_t row : order_)
+        sorted[std::size_t(start[key(row)]++)] = row;
+    reorder(std::move(sorted));
+}
 
+void IndividualListModel::reorder(std::vector<std::int32_t> sorted)
+{
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<std::size_t> where(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        where[order[i]] = i;
-    rows_ = std::move(sorted);
     QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& i : before)
-        after.append(index(int(where[std::size_t(i.row())]), i.column()));
+    if (!before.isEmpty()) {
+        // The new shown row of every load place.
+        std::vector<std::int32_t> where(sorted.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            where[std::size_t(sorted[i])] = std::int32_t(i);
+        after.reserve(before.size());
+        for (const QModelIndex& i : before)
+            after.append(index(where[std::size_t(order_[std::size_t(i.row())])], i.column()));
+    }
+    order_ = std::move(sorted);
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -242,7 +488,7 @@ int IndividualListModel::findPrefix(int column, QStringView text) const
                 return int(r); // row captions are empty
             continue;
         }
-        const QString& cellText = rows_[r].cells[std::size_t(column - 1)];
+        const QString& cellText = rows_[std::size_t(order_[r])].cells[std::size_t(column - 1)];
         const QStringView head = QStringView(cellText).left(n);
         if (head.size() != n)
             continue;
@@ -314,7 +560,7 @@ QVariant IndividualListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    const ListRow& r = rows_[std::size_t(index.row())];
+    const ListRow& r = row(index.row());
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:

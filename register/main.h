@@ -55,6 +55,10 @@ public:
         // The list of individuals printed for the breeder filter's entry id
         // (none when no entry is selected).
         std::function<void(std::optional<int> entry)> zoznam;
+        // The list was loaded again; individuals were changed here otherwise
+        // than through the editor (deleted, sexes assigned).
+        std::function<void()> listLoaded;
+        std::function<void()> individualsChanged;
         // "Údaje": the list's ids, in the order shown, to a CSV file; and
         // individuals from a CSV file (true when any were stored).
         std::function<void(const std::vector<int>& ids)> exportCsv;

@@ -103,28 +103,10 @@ void storePhoto(TestDatabase& db, const QString& cislo, const QByteArray& foto)
     q.post();
 }
 
-// Opens a window from the main window's command on the row of that number and
-// runs the step while it is up; closes it afterwards if the step did not.
-// Returns whether the window came up.
 template <class Window>
 bool openFrom(const char* command, const QString& cislo, std::function<void(Window*)> step)
 {
-    selectNumber(cislo);
-    bool shown = false;
-    ui::testing::dialog([&](QDialog* d) {
-        shown = true;
-        step(static_cast<Window*>(d));
-        if (d->isVisible())
-            d->reject();
-    });
-    ctl<QPushButton>(&mainWindow(), command)->click();
-    if (!shown) {
-        // Drops the step nothing took, keeping what was recorded.
-        const QStringList recorded = ui::testing::messages();
-        ui::testing::reset();
-        ui::testing::messages() = recorded;
-    }
-    return shown;
+    return openWindow(command, cislo, [&](QDialog* d) { step(static_cast<Window*>(d)); });
 }
 
 bool openFoto(const QString& cislo, std::function<void(TFoto*)> step)
@@ -149,12 +131,9 @@ const QImage& shown(QWidget* window)
     return ctl<PictureView>(window, "Image1")->image();
 }
 
-// Takes the recorded messages.
 QStringList messages()
 {
-    QStringList m = ui::testing::messages();
-    ui::testing::messages().clear();
-    return m;
+    return takeMessages();
 }
 
 } // namespace

@@ -156,6 +156,7 @@ TEST(Layout, IndividualEditorNewAndChange)
     loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
         ran = true;
         dumpEditor({}, u"jedinec-new"_s);
+        waitForPedigree();
         dumpEditor(u"C1"_s, u"jedinec-change"_s);
     });
     runProgramFor(script);

@@ -184,6 +184,61 @@ TEST(MainList, SortingByHeadingClicks)
     runProgramFor(script);
 }
 
+TEST(MainList, HeadingClicksWithAndWithoutRanksKeepTheSelection)
+{
+    // Equal names, case variants, diacritics, the Slovak "ch" and an empty name.
+    TestDatabase db;
+    const QStringList names = {u"chrt"_s, u"hus"_s,  u"Chrt"_s, u""_s,   u"čap"_s,
+                               u"cap"_s,  u"Alfa"_s, u"alfa"_s, u"hus"_s};
+    for (int i = 0; i < names.size(); ++i)
+        addIndividual(db, {QString::number(i + 1), names[i]});
+    addUser(db, {.meno = u"u"_s, .data = true});
+    useSettings(db);
+    ModalScript script;
+    loginAndRun(script, u"u"_s, u"heslo"_s, [&] {
+        TMain& m = mainWindow();
+        // Twice: at once after the load (ranks possibly not there yet) and
+        // after a reload with the ranks built.
+        for (const bool ranked : {false, true}) {
+            chooseBreeder(u"*** Bez rozdielu"_s);
+            if (ranked) {
+                ASSERT_TRUE(QTest::qWaitFor([] { return listModel()->ranksReady(); }, 20000));
+            }
+            const QString why = ranked ? u"ranked"_s : u"after the load"_s;
+            const QStringList numbers = listNumbers();
+            ASSERT_EQ(numbers.size(), names.size());
+            selectRow(int(numbers.indexOf(u"5"_s)));
+            // Every column's direction is the window's: a reload keeps them,
+            // so the second round starts descending where the first ended up.
+            struct Click {
+                int column;
+                QStringList order;
+            };
+            const QList<Click> up = {
+                {2, {u"4"_s, u"8"_s, u"7"_s, u"6"_s, u"5"_s, u"2"_s, u"9"_s, u"1"_s, u"3"_s}},
+                {2, {u"3"_s, u"1"_s, u"2"_s, u"9"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"4"_s}},
+                {1, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s}},
+                {1, {u"9"_s, u"8"_s, u"7"_s, u"6"_s, u"5"_s, u"4"_s, u"3"_s, u"2"_s, u"1"_s}},
+                // Equal names keep the current order: hus 9 before hus 2 now.
+                {2, {u"4"_s, u"8"_s, u"7"_s, u"6"_s, u"5"_s, u"9"_s, u"2"_s, u"1"_s, u"3"_s}},
+            };
+            const QList<Click> down = {
+                {2, {u"3"_s, u"1"_s, u"2"_s, u"9"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"4"_s}},
+                {2, {u"4"_s, u"8"_s, u"7"_s, u"6"_s, u"5"_s, u"2"_s, u"9"_s, u"1"_s, u"3"_s}},
+                {1, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s}},
+                {1, {u"9"_s, u"8"_s, u"7"_s, u"6"_s, u"5"_s, u"4"_s, u"3"_s, u"2"_s, u"1"_s}},
+                {2, {u"3"_s, u"1"_s, u"9"_s, u"2"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"4"_s}},
+            };
+            for (const Click& c : ranked ? down : up) {
+                clickHeader(c.column);
+                EXPECT_EQ(listNumbers(), c.order) << why.toStdString() << " " << c.column;
+                EXPECT_EQ(m.selectedNumber(), u"5"_s) << why.toStdString();
+            }
+        }
+    });
+    runProgramFor(script);
+}
+
 TEST(MainList, CommandsFollowRightsAndSelection)
 {
     struct Case {

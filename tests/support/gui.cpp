@@ -3,6 +3,7 @@
 #include "app/prihlasenie.h"
 #include "app/program.h"
 #include "data/cp1250.h"
+#include "pedigree/source.h"
 #include "register/listmodel.h"
 #include "register/main.h"
 #include "session/scramble.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -78,6 +80,43 @@ void selectNumber(const QString& cislo)
     ASSERT_GE(row, 0) << cislo.toStdString();
     v->selectionModel()->setCurrentIndex(
         v->model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool openWindow(const char* command, const QString& cislo, std::function<void(QDialog*)> step)
+{
+    selectNumber(cislo);
+    bool shown = false;
+    ui::testing::dialog([&](QDialog* d) {
+        shown = true;
+        step(d);
+        if (d->isVisible())
+            d->reject();
+    });
+    qobject_cast<QPushButton*>(findNamed(&mainWindow(), QString::fromUtf8(command), "QPushButton"))
+        ->click();
+    if (!shown) {
+        // Drops the step nothing took, keeping what was recorded.
+        const QStringList recorded = ui::testing::messages();
+        ui::testing::reset();
+        ui::testing::messages() = recorded;
+    }
+    return shown;
+}
+
+QStringList takeMessages()
+{
+    QStringList m = ui::testing::messages();
+    ui::testing::messages().clear();
+    return m;
+}
+
+void waitForPedigree()
+{
+    pedigree::Source* source = program()->pedigree();
+    QElapsedTimer waited;
+    waited.start();
+    while ((source->loading() || !source->pedigree()) && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 QObject* findNamed(const QObject* parent, const QString& name, const char* type)

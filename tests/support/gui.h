@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QDialog;
 class QTimer;
 
 namespace kalvenor {
@@ -32,6 +33,15 @@ QStringList listNumbers();
 // Makes the main list's row of that number the current one (the test fails
 // when the list has no such row).
 void selectNumber(const QString& cislo);
+
+// Opens a window from the main window's command (a button's name) on the row
+// of that number and runs the step while it is up; closes it afterwards if
+// the step did not. Returns whether the window came up.
+bool openWindow(const char* command, const QString& cislo, std::function<void(QDialog*)> step);
+// Takes the messages recorded so far.
+QStringList takeMessages();
+// Waits until the program's pedigree is read (it is read on a worker).
+void waitForPedigree();
 
 // A control of a window by its name; a missing one ends the test run with a
 // message (tests reach controls only through their names).

@@ -2,8 +2,15 @@
 
 #include "support/printing.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPersistentModelIndex>
+#include <QRandomGenerator>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kalvenor;
@@ -149,4 +156,269 @@ TEST(ListColumns, WidthFitsTheWidestTextNotTheLongest)
             widest = std::max(widest, fm.horizontalAdvance(t));
         EXPECT_EQ(m.widestText(3, fm), widest) << texts.join(u' ').toStdString();
     }
+}
+
+namespace {
+
+// Texts the collation treats specially: equal texts (shared and separate
+// strings), case variants, diacritics, the Slovak "ch", empty and blank texts,
+// digits as text.
+const QStringList tricky = {
+    u""_s,     u""_s,    u" "_s,   u"a"_s,   u"A"_s,   u"á"_s,  u"Á"_s,  u"ä"_s,
+    u"a "_s,   u" a"_s,  u"c"_s,   u"C"_s,   u"č"_s,   u"Č"_s,  u"cz"_s, u"ch"_s,
+    u"Ch"_s,   u"CH"_s,  u"cH"_s,  u"h"_s,   u"H"_s,   u"hz"_s, u"i"_s,  u"chrt"_s,
+    u"Chrt"_s, u"hus"_s, u"čap"_s, u"cap"_s, u"Cap"_s, u"ô"_s,  u"o"_s,  u"ž"_s,
+    u"Ž"_s,    u"z"_s,   u"1"_s,   u"10"_s,  u"9"_s,   u"A1"_s, u"a1"_s, u"Aďa"_s,
+    u"Ada"_s,  u"aďa"_s, u"ß"_s,   u"ss"_s,  u"-a"_s,  u"a-"_s,
+};
+
+// Rows whose five texts come from the tricky ones; every other row's breed
+// shares its string with an earlier row's, as the load's interner makes them.
+std::vector<ListRow> trickyRows(int count, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    std::vector<ListRow> rows;
+    for (int i = 0; i < count; ++i) {
+        ListRow r;
+        r.id = i + 1;
+        for (QString& cell : r.cells) {
+            // A separate copy of the text: equal, not shared.
+            const QString& t = tricky[int(rng.bounded(quint32(tricky.size())))];
+            cell = QString(t.constData(), t.size());
+        }
+        if (i % 2 == 1)
+            r.cells[2] = rows[std::size_t(rng.bounded(quint32(i)))].cells[2];
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// The sort before the ranks: sort keys per row, a stable sort of the shown order.
+void referenceSort(std::vector<ListRow>& rows, int column, bool descending,
+                   const QCollator& collator)
+{
+    if (column <= 0 || column >= IndividualListModel::kColumns)
+        return;
+    const auto c = std::size_t(column - 1);
+    std::vector<std::pair<QCollatorSortKey, ListRow>> keyed;
+    for (ListRow& r : rows)
+        keyed.emplace_back(collator.sortKey(r.cells[c]), std::move(r));
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        const int cmp = a.first.compare(b.first);
+        return descending ? cmp > 0 : cmp < 0;
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = std::move(keyed[i].second);
+}
+
+std::vector<int> idsOf(const std::vector<ListRow>& rows)
+{
+    std::vector<int> ids;
+    for (const ListRow& r : rows)
+        ids.push_back(r.id);
+    return ids;
+}
+
+std::vector<int> idsOf(const IndividualListModel& m)
+{
+    std::vector<int> ids;
+    for (int r = 0; r < m.rowCount(); ++r)
+        ids.push_back(m.data(m.index(r, 1), IndividualListModel::IdRole).toInt());
+    return ids;
+}
+
+// Lets the events flow until every column is ranked.
+bool waitForRanks(IndividualListModel& m)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!m.ranksReady() && t.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(1);
+    }
+    return m.ranksReady();
+}
+
+} // namespace
+
+TEST(ListSort, RanksAndClicksBeforeThemSortAsTheComparison)
+{
+    const std::vector<ListRow> rows = trickyRows(600, 20);
+    // Ranked: the worker's ranks delivered before the clicks.
+    IndividualListModel ranked;
+    ranked.setRankLocale(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    ranked.setRows(rows);
+    ASSERT_TRUE(waitForRanks(ranked));
+    // Early: clicks before the worker's ranks arrive (no events flow in between).
+    IndividualListModel early;
+    early.setRankLocale(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    early.setRows(rows);
+    // Unranked: no ranks at all.
+    IndividualListModel unranked;
+    unranked.setRankLocale(std::nullopt);
+    unranked.setRows(rows);
+    EXPECT_FALSE(unranked.ranksReady());
+
+    std::vector<ListRow> reference = rows;
+    // A selected row in each model follows its row.
+    const int selectedId = rows[17].id;
+    QPersistentModelIndex selections[] = {ranked.index(17, 1), early.index(17, 1),
+                                          unranked.index(17, 1)};
+    std::array<bool, IndividualListModel::kColumns> descending{};
+    for (const int column : {2, 2, 1, 3, 3, 3, 5, 4, 1, 2, 5, 5, 0, 4, 4, 1}) {
+        const bool down = descending[std::size_t(column)];
+        descending[std::size_t(column)] = !down;
+        referenceSort(reference, column, down, slovak);
+        ranked.sortBy(column, down, slovak);
+        early.sortBy(column, down, slovak);
+        unranked.sortBy(column, down, slovak);
+        const std::vector<int> expected = idsOf(reference);
+        EXPECT_EQ(idsOf(ranked), expected) << "column " << column << (down ? " down" : " up");
+        EXPECT_EQ(idsOf(early), expected) << "column " << column << (down ? " down" : " up");
+        EXPECT_EQ(idsOf(unranked), expected) << "column " << column << (down ? " down" : " up");
+        for (const QPersistentModelIndex& s : selections) {
+            ASSERT_TRUE(s.isValid());
+            EXPECT_EQ(s.data(IndividualListModel::IdRole).toInt(), selectedId);
+            EXPECT_EQ(s.column(), 1);
+        }
+        for (int r = 0; r < ranked.rowCount(); r += 97) {
+            EXPECT_EQ(ranked.cell(r, 1), reference[std::size_t(r)].cells[0]);
+            EXPECT_EQ(ranked.row(r).id, reference[std::size_t(r)].id);
+        }
+    }
+    // The early model's worker ranks arrive later and sort the same.
+    ASSERT_TRUE(waitForRanks(early));
+    for (const int column : {5, 1, 1}) {
+        const bool down = descending[std::size_t(column)];
+        descending[std::size_t(column)] = !down;
+        referenceSort(reference, column, down, slovak);
+        early.sortBy(column, down, slovak);
+        EXPECT_EQ(idsOf(early), idsOf(reference));
+    }
+    EXPECT_EQ(ranked.rankBytes(), rows.size() * 5 * sizeof(std::int32_t));
+
+    // Ranks a first click kept, descending this time, serve the next clicks.
+    IndividualListModel down;
+    down.setRankLocale(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    down.setRows(rows);
+    std::vector<ListRow> downReference = rows;
+    for (const int column : {3, 1, 5, 2, 4}) {
+        for (const bool descend : {true, false, true}) {
+            referenceSort(downReference, column, descend, slovak);
+            down.sortBy(column, descend, slovak);
+            EXPECT_EQ(idsOf(down), idsOf(downReference))
+                << "column " << column << (descend ? " down" : " up");
+        }
+    }
+}
+
+TEST(ListSort, RanksInRunsOfFewKeysAsWithAKeyPerText)
+{
+    const std::vector<ListRow> rows = trickyRows(600, 3);
+    for (int cell = 0; cell < 5; ++cell) {
+        const std::optional<ColumnRanks> whole = rankColumn(rows, cell, slovak);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->rank.size(), rows.size());
+        // Equal ranks for equal keys, lower ranks for lower keys.
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const int cmp = slovak.sortKey(rows[i - 1].cells[std::size_t(cell)])
+                                .compare(slovak.sortKey(rows[i].cells[std::size_t(cell)]));
+            const std::int32_t a = whole->rank[i - 1], b = whole->rank[i];
+            EXPECT_EQ(cmp < 0, a < b);
+            EXPECT_EQ(cmp == 0, a == b);
+        }
+        EXPECT_EQ(whole->distinct, *std::max_element(whole->rank.begin(), whole->rank.end()) + 1);
+        for (const std::size_t keys :
+             {std::size_t(1), std::size_t(2), std::size_t(7), std::size_t(64), kRankWorkerKeys}) {
+            const std::optional<ColumnRanks> runs = rankColumn(rows, cell, slovak, {}, keys);
+            ASSERT_TRUE(runs);
+            EXPECT_EQ(runs->rank, whole->rank) << cell << " " << keys;
+            EXPECT_EQ(runs->distinct, whole->distinct);
+        }
+    }
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(rankColumn(rows, 0, slovak, stop.get_token()));
+    EXPECT_FALSE(rankColumn(rows, 0, slovak, stop.get_token(), 7));
+}
+
+TEST(ListSort, RanksOfAnotherCollationAreNotUsed)
+{
+    const std::vector<ListRow> rows = trickyRows(300, 7);
+    IndividualListModel m;
+    m.setRankLocale(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    m.setRows(rows);
+    ASSERT_TRUE(waitForRanks(m));
+    // Czech and English order "ch" and case unlike Slovak in places; the
+    // click collates by its own collator.
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Czech, QLocale::CzechRepublic)}) {
+        const QCollator other = listCollator(locale);
+        std::vector<ListRow> reference = rows;
+        m.sortBy(0, false, other); // nothing
+        m.setRows(rows);
+        ASSERT_TRUE(waitForRanks(m));
+        for (const int column : {2, 5, 1}) {
+            referenceSort(reference, column, false, other);
+            m.sortBy(column, false, other);
+            EXPECT_EQ(idsOf(m), idsOf(reference)) << locale.name().toStdString();
+        }
+    }
+}
+
+TEST(ListSort, ASecondLoadStopsTheRankingAndNoOldRanksServe)
+{
+    // Long enough that the first ranking is still running when the second load comes.
+    std::vector<ListRow> big;
+    QRandomGenerator rng(5);
+    for (int i = 0; i < 200000; ++i) {
+        ListRow r;
+        r.id = i + 1;
+        for (QString& cell : r.cells)
+            cell = QString::number(rng.bounded(1000000u));
+        big.push_back(r);
+    }
+    std::vector<ListRow> other = trickyRows(2000, 11);
+    IndividualListModel m;
+    m.setRankLocale(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    m.setRows(big);
+    QThread::msleep(20);
+    m.setRows(other); // stops the first ranking
+    ASSERT_TRUE(waitForRanks(m));
+    std::vector<ListRow> reference = other;
+    for (const int column : {1, 2, 3, 4, 5}) {
+        referenceSort(reference, column, true, slovak);
+        m.sortBy(column, true, slovak);
+        EXPECT_EQ(idsOf(m), idsOf(reference)) << column;
+    }
+
+    // Ranks of a load, finished and queued but not yet delivered when the
+    // next load (as many rows, other texts) comes, are dropped: the first
+    // ranks the model takes as ready are the new rows' own.
+    std::vector<ListRow> first = trickyRows(2000, 12);
+    std::vector<ListRow> second = trickyRows(2000, 13);
+    m.setRows(first);
+    QThread::msleep(500); // the ranking finishes; nothing delivered without events
+    m.setRows(second);
+    std::vector<int> orderWhenReady;
+    std::vector<ListRow> expected = second;
+    referenceSort(expected, 1, false, slovak);
+    int built = 0;
+    const auto check = QObject::connect(&m, &IndividualListModel::ranksBuilt, [&] {
+        if (built++ == 0) {
+            m.sortBy(1, false, slovak);
+            orderWhenReady = idsOf(m);
+        }
+    });
+    ASSERT_TRUE(waitForRanks(m));
+    QCoreApplication::processEvents();
+    QObject::disconnect(check);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(orderWhenReady, idsOf(expected));
+
+    // A load while ranking, then an empty list, then the model goes: no crash.
+    m.setRows(big);
+    m.clear();
+    EXPECT_FALSE(m.ranksReady());
+    m.setRows(big);
 }
