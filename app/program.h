@@ -27,6 +27,8 @@ class TKontrola;
 namespace pedigree {
 class Source;
 }
+class ListExport;
+class ImportWindow;
 
 // The start-up code: owns the session and every screen, creates them in the
 // start-up order and connects the screens that open one another. Destroyed
@@ -63,6 +65,7 @@ public:
     Treport_zoznam* reportZoznam() const { return reportZoznam_.get(); }
     pedigree::Source* pedigree() const { return pedigree_.get(); }
     TKontrola* kontrola() const { return kontrola_.get(); }
+    ImportWindow* importWindow() const { return importWindow_.get(); }
 
 private:
     Session session_;
@@ -88,6 +91,8 @@ private:
     std::unique_ptr<Twebdesign> webdesign_;
     std::unique_ptr<THladaj_listview> hladajListview_;
     std::unique_ptr<TKontrola> kontrola_;
+    std::unique_ptr<ListExport> listExport_;
+    std::unique_ptr<ImportWindow> importWindow_;
 };
 
 } // namespace kalvenor
