@@ -21,7 +21,6 @@
 #include "reports/zoznam.h"
 #include "screens/about.h"
 #include "screens/webdesign.h"
-#include "ui/progress.h"
 #include "ui/ui.h"
 
 #include <QApplication>
@@ -80,14 +79,17 @@ void Program::createScreens()
     links.importCsv = [this] { return importWindow_->run(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
     // A worker the server refused a connection: the pedigree is read here,
-    // under a progress window, through the window's own connection.
+    // through the window's own connection, under the wait cursor. (No progress
+    // window: its event loop would let other work use the connection midway.)
     QObject::connect(pedigree_.get(), &pedigree::Source::changed, main_.get(), [this] {
         if (!pedigree_->connectRefused())
             return;
         ui::guard([this] {
-            ui::Progress progress(main_.get(), u"Rodokmeň"_s, pedigree::Source::loadingText());
-            pedigree_->loadHere(session_.connection(),
-                                [&progress] { return !progress.step(0, 0); });
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const struct Restore {
+                ~Restore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            pedigree_->loadHere(session_.connection(), {});
         });
     });
 

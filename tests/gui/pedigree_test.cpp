@@ -111,7 +111,9 @@ TEST(EditorPedigree, AWorkerRefusedAConnectionLeavesTheWindowToReadIt)
                     << sq(db.account()) << u"@'127.0.0.1' " << u"with max_user_connections 1");
     runLoggedIn(db, [&] {
         waitForPedigree();
-        ASSERT_TRUE(program()->pedigree()->pedigree());
+        ASSERT_TRUE(program()->pedigree()->pedigree())
+            << program()->pedigree()->failure().toStdString() << " | "
+            << takeMessages().join(u" | "_s).toStdString();
         EXPECT_EQ(program()->pedigree()->pedigree()->size(), 7);
         EXPECT_FALSE(program()->pedigree()->connectRefused());
     });
