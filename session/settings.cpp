@@ -84,6 +84,8 @@ StoredSettings read()
         if (ok)
             out.cp = v != 0;
     }
+    out.tls = s->value(u"tls"_s).toString().trimmed().toInt() != 0;
+    out.tlsCa = s->value(u"tlsca"_s).toString();
     return out;
 }
 
@@ -96,6 +98,8 @@ void write(const StoredSettings& values)
     s->setValue(u"meno"_s, values.meno);
     s->setValue(u"heslo"_s, values.heslo);
     s->setValue(u"cp"_s, values.cp.value_or(false) ? 1 : 0);
+    s->setValue(u"tls"_s, values.tls ? 1 : 0);
+    s->setValue(u"tlsca"_s, values.tlsCa);
     s->sync();
     if (s->status() != QSettings::NoError)
         throw std::runtime_error(
