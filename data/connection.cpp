@@ -36,7 +36,7 @@ QString errorText(MYSQL* m)
 bool isLost(unsigned number)
 {
     return number == CR_SERVER_GONE_ERROR || number == CR_SERVER_LOST ||
-           number == ER_UNKNOWN_COM_ERROR;
+           number == ER_UNKNOWN_COM_ERROR || number == CR_SSL_CONNECTION_ERROR;
 }
 
 } // namespace
@@ -320,6 +320,10 @@ void Connection::fail()
 
 void Connection::fail(unsigned number, const QString& message)
 {
+    // On an open connection a TLS failure is a connection gone: a server that
+    // dies mid-session ends its TLS stream without a goodbye ("unexpected eof").
+    if (number == CR_SSL_CONNECTION_ERROR)
+        number = CR_SERVER_LOST;
     if (isLost(number)) {
         mysql_.reset();
         lost_ = true;
