@@ -7,6 +7,7 @@
 #include "admin/uzivatelia.h"
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
+#include "pedigree/source.h"
 #include "register/foto.h"
 #include "register/hladajlistview.h"
 #include "register/jedinec.h"
@@ -27,6 +28,7 @@ Program::Program() = default;
 
 Program::~Program()
 {
+    pedigree_.reset();
     hladajListview_.reset();
     webdesign_.reset();
     foto_.reset();
@@ -48,6 +50,7 @@ Program::~Program()
 void Program::createScreens()
 {
     output_ = std::make_unique<OutputSystem>();
+    pedigree_ = std::make_unique<pedigree::Source>();
     TMain::Links links;
     links.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
     links.hladaj = [this](QTableView* list, int column) { hladajListview_->hladaj(list, column); };
@@ -61,6 +64,8 @@ void Program::createScreens()
     links.chovatelia = [this] { chovatelia_->zobraz(); };
     links.uzivatelia = [this] { uzivatelia_->zobraz(); };
     links.zoznam = [this](std::optional<int> entry) { reportZoznam_->zoznam(entry); };
+    links.listLoaded = [this] { pedigree_->refreshIfChanged(session_.connection()); };
+    links.individualsChanged = [this] { pedigree_->changedHere(session_.connection()); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
 
     databaza_ = std::make_unique<Tdatabaza>(session_, main_.get());

@@ -23,6 +23,9 @@ class OutputSystem;
 class Ttlac;
 class TZostavy;
 class Treport_zoznam;
+namespace pedigree {
+class Source;
+}
 
 // The start-up code: owns the session and every screen, creates them in the
 // start-up order and connects the screens that open one another. Destroyed
@@ -57,9 +60,12 @@ public:
     Tchovatelia* chovatelia() const { return chovatelia_.get(); }
     THladaj_listview* hladajListview() const { return hladajListview_.get(); }
     Treport_zoznam* reportZoznam() const { return reportZoznam_.get(); }
+    pedigree::Source* pedigree() const { return pedigree_.get(); }
 
 private:
     Session session_;
+    // The register's pedigree, read on a worker thread; stopped first at the end.
+    std::unique_ptr<pedigree::Source> pedigree_;
     // The report output system every chart run shares.
     std::unique_ptr<OutputSystem> output_;
     // In the order of creation; destroyed in reverse, each before its parent.

@@ -65,6 +65,8 @@ public:
     void connect(const ConnectParams& params);
     void disconnect();
     bool isConnected() const;
+    // What connect() was given, for a worker's connection of its own.
+    const ConnectParams& params() const { return params_; }
 
     // Runs a statement without result rows; returns the rows it matched.
     qint64 exec(const Sql& sql);
@@ -85,6 +87,8 @@ public:
         idleCheckAfter_ = std::min(idleCheckAfter_, idle);
     }
     std::chrono::milliseconds idleCheckAfter() const { return idleCheckAfter_; }
+    // The longest idle time set for this connection (before the server's own limit).
+    std::chrono::milliseconds idleCheckLimit() const { return idleCheckLimit_; }
 
     // The open handle for one statement; reconnects first when the last
     // statement found the connection gone, or when an idle connection no

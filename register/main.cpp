@@ -9,6 +9,7 @@
 #include "session/rights.h"
 #include "session/session.h"
 #include "ui/listview.h"
+#include "ui/progress.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
 
@@ -49,13 +50,6 @@ QAction* menuEntry(QMenu* menu, const char16_t* name, const QString& caption)
     a->setObjectName(QString::fromUtf16(name));
     return a;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -374,6 +368,8 @@ void TMain::nacitaj()
     fitColumns();
     listLoaded_ = true;
     ListView1->setFocus();
+    if (links_.listLoaded)
+        links_.listLoaded();
 }
 
 void TMain::fitColumns()
@@ -489,6 +485,8 @@ void TMain::Button4Click()
         return;
     if (!individual::remove(session_, *id, number))
         ui::message(individual::goneMessage(number));
+    else if (links_.individualsChanged)
+        links_.individualsChanged();
     nacitaj();
 }
 
@@ -507,11 +505,19 @@ void TMain::foto1Click()
 
 void TMain::Automatickprideleniepohlav1Click()
 {
+    qsizetype pairs = 0;
     {
-        // The window does not respond until the run ends.
-        const WaitCursor wait;
-        autosex::run(session_.connection());
+        ui::Progress progress(this, u"Automatické pridelenie pohlaví"_s,
+                              u"Prideľujú sa pohlavia…"_s);
+        pairs = autosex::run(session_.connection(), [&progress](qsizetype done, qsizetype total) {
+            return progress.step(done, total);
+        });
     }
+    // Cancelled: the transaction took every change back.
+    if (pairs < 0)
+        return;
+    if (links_.individualsChanged)
+        links_.individualsChanged();
     ui::message(u"Hotovo"_s);
 }
 

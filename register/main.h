@@ -54,6 +54,10 @@ public:
         // The list of individuals printed for the breeder filter's entry id
         // (none when no entry is selected).
         std::function<void(std::optional<int> entry)> zoznam;
+        // The list was loaded again; individuals were changed here otherwise
+        // than through the editor (deleted, sexes assigned).
+        std::function<void()> listLoaded;
+        std::function<void()> individualsChanged;
     };
 
     TMain(Session& session, Links links);

@@ -5,60 +5,36 @@
 
 #include "reports/engine/draw.h"
 #include "reports/engine/pdf.h"
+#include "ui/progress.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
-#include <QProgressDialog>
 
 using namespace Qt::StringLiterals;
 
 namespace kalvenor {
 
-namespace {
-
-constexpr int kShowAfterMs = 500;
-
-} // namespace
-
 ReportProgress::ReportProgress(Stage stage, int pageCount, QWidget* parent)
-    : stage_(stage), dialog_(std::make_unique<QProgressDialog>(parent))
-{
-    dialog_->setObjectName(u"progress"_s);
-    dialog_->setWindowTitle(u"Stav zostavy"_s);
-    dialog_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowCloseButtonHint);
-    dialog_->setCancelButtonText(u"Zrušiť"_s);
-    dialog_->setWindowModality(Qt::ApplicationModal);
-    dialog_->setMinimumDuration(kShowAfterMs);
-    dialog_->setAutoReset(false);
-    dialog_->setAutoClose(false);
-    dialog_->setRange(0, std::max(1, pageCount));
-    dialog_->setMinimumWidth(320);
-    dialog_->setValue(0);
-}
+    : stage_(stage), pageCount_(std::max(1, pageCount)),
+      progress_(std::make_unique<ui::Progress>(parent, u"Stav zostavy"_s))
+{}
 
-ReportProgress::~ReportProgress()
-{
-    dialog_->close();
-}
+ReportProgress::~ReportProgress() = default;
 
 bool ReportProgress::page(int pageNumber)
 {
-    if (cancelled_)
+    if (progress_->cancelled())
         return false;
-    dialog_->setLabelText(
+    progress_->setLabel(
         (stage_ == Stage::Printing ? u"Tlačí sa strana %1"_s : u"Generovanie strany %1"_s)
             .arg(pageNumber));
-    // Shows the window once the run takes long enough, and lets its button work.
-    if (pageNumber - 1 > dialog_->value())
-        dialog_->setValue(std::min(pageNumber - 1, dialog_->maximum()));
-    // Until the window is up (and modal) the user's input waits, so that
-    // nothing else starts in the middle of the run.
-    QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
-                                                         : QEventLoop::ExcludeUserInputEvents);
-    cancelled_ = dialog_->wasCanceled();
-    return !cancelled_;
+    return progress_->step(pageNumber - 1, pageCount_);
+}
+
+bool ReportProgress::cancelled() const
+{
+    return progress_->cancelled();
 }
 
 engine::Progress ReportProgress::callback()

@@ -7,10 +7,13 @@
 #include <memory>
 
 class QPrinter;
-class QProgressDialog;
 class QWidget;
 
 namespace kalvenor {
+
+namespace ui {
+class Progress;
+}
 
 // The status window "Stav zostavy" of one output run: "Generovanie strany N"
 // while a file is generated, "Tlačí sa strana N" while a printer is fed. It
@@ -28,12 +31,12 @@ public:
     bool page(int pageNumber);
     // page() as the engine's progress callback; lives as long as this object.
     engine::Progress callback();
-    bool cancelled() const { return cancelled_; }
+    bool cancelled() const;
 
 private:
     Stage stage_;
-    std::unique_ptr<QProgressDialog> dialog_;
-    bool cancelled_ = false;
+    int pageCount_;
+    std::unique_ptr<ui::Progress> progress_;
 };
 
 // Writes the document as a PDF file under the status window; false when the
