@@ -10,12 +10,16 @@
 #include "ui/widgets.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +50,26 @@ Tdatabaza::Tdatabaza(Session& session, QWidget* parent) : QDialog(parent), sessi
     ui::labelFor(Label4, Edit4);
     Edit1->setMinimumWidth(220);
     CheckBox2 = ui::checkBox(this, u"CheckBox2"_s, u"Prekladať kódovú stránku"_s);
+    CheckBox3 = ui::checkBox(this, u"CheckBox3"_s, u"Šifrované spojenie (TLS)"_s);
+    Label5 = ui::label(this, u"Label5"_s, u"&Certifikačná autorita"_s);
+    // A file path may hold any character: no code-page filter here.
+    Edit5 = ui::edit(this, u"Edit5"_s);
+    Edit5->setPlaceholderText(u"dôveryhodné autority systému"_s);
+    ui::labelFor(Label5, Edit5);
+    BitBtn3 = ui::button(this, u"BitBtn3"_s, u"Vybrať..."_s);
+    BitBtn3->setAccessibleDescription(u"Vybrať súbor certifikačnej autority"_s);
     BitBtn1 = ui::button(this, u"BitBtn1"_s, u"Použiť"_s);
     BitBtn2 = ui::button(this, u"BitBtn2"_s, u"Zrušiť"_s);
+    Chyba = new QLabel(this);
+    Chyba->setObjectName(u"Chyba"_s);
+    Chyba->setWordWrap(true);
+    Chyba->setTextFormat(Qt::PlainText);
+    Chyba->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Chyba->setMaximumWidth(420);
+    QPalette red = Chyba->palette();
+    red.setColor(QPalette::WindowText, QColor(0x9C, 0x00, 0x06));
+    Chyba->setPalette(red);
+    Chyba->hide();
 
     auto* grid = new QGridLayout;
     grid->addWidget(Label1, 0, 0);
@@ -59,11 +81,18 @@ Tdatabaza::Tdatabaza(Session& session, QWidget* parent) : QDialog(parent), sessi
     grid->addWidget(Label4, 3, 0);
     grid->addWidget(Edit4, 3, 1);
     grid->addWidget(CheckBox2, 4, 1);
+    grid->addWidget(CheckBox3, 5, 1);
+    auto* caRow = new QHBoxLayout;
+    caRow->addWidget(Edit5, 1);
+    caRow->addWidget(BitBtn3);
+    grid->addWidget(Label5, 6, 0);
+    grid->addLayout(caRow, 6, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     auto* top = new QVBoxLayout(this);
+    top->addWidget(Chyba);
     top->addLayout(grid);
     top->addSpacing(8);
     top->addLayout(buttons);
@@ -72,7 +101,10 @@ Tdatabaza::Tdatabaza(Session& session, QWidget* parent) : QDialog(parent), sessi
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, Edit4);
-    setTabOrder(Edit4, BitBtn1);
+    setTabOrder(Edit4, CheckBox3);
+    setTabOrder(CheckBox3, Edit5);
+    setTabOrder(Edit5, BitBtn3);
+    setTabOrder(BitBtn3, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, CheckBox2);
 
@@ -80,6 +112,9 @@ Tdatabaza::Tdatabaza(Session& session, QWidget* parent) : QDialog(parent), sessi
     ui::buttonKeys(this);
     ui::on(BitBtn1, &QPushButton::clicked, this, &Tdatabaza::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(BitBtn3, &QPushButton::clicked, this, &Tdatabaza::BitBtn3Click);
+    connect(CheckBox3, &QCheckBox::toggled, this, [this] { tlsChanged(); });
+    tlsChanged();
 }
 
 Tdatabaza::~Tdatabaza() = default;
@@ -103,6 +138,24 @@ void Tdatabaza::readSettings()
     Edit4->setText(Decrypt(s.heslo, scramble::kPasswordKey));
     if (s.cp)
         CheckBox2->setChecked(*s.cp);
+    CheckBox3->setChecked(s.tls);
+    Edit5->setText(s.tlsCa);
+    tlsChanged();
+}
+
+void Tdatabaza::tlsChanged()
+{
+    // The authority file counts only for an encrypted connection.
+    for (QWidget* w : std::initializer_list<QWidget*>{Label5, Edit5, BitBtn3})
+        w->setEnabled(CheckBox3->isChecked());
+}
+
+void Tdatabaza::BitBtn3Click()
+{
+    const QString file =
+        ui::openFileName(this, u"Certifikáty (*.pem *.crt *.cer);;Všetky súbory (*)"_s);
+    if (!file.isEmpty())
+        Edit5->setText(file);
 }
 
 void Tdatabaza::FormCreate()
@@ -119,6 +172,8 @@ void Tdatabaza::spoj()
     p.database = Edit2->text();
     p.user = Edit3->text();
     p.password = Edit4->text();
+    p.tls = CheckBox3->isChecked();
+    p.tlsCa = Edit5->text().trimmed();
     session_.spoj(p); // also "SET NAMES cp1250", its failure ignored
 }
 
@@ -126,6 +181,9 @@ void Tdatabaza::showEvent(QShowEvent* event)
 {
     // What was typed and not stored is discarded each time the dialog opens.
     ui::guard([this] { readSettings(); });
+    // After a start-up whose connection failed: why, above the fields.
+    Chyba->setText(session_.connectFailed ? session_.connectError : QString());
+    Chyba->setVisible(session_.connectFailed && !session_.connectError.isEmpty());
     QDialog::showEvent(event);
 }
 
@@ -137,6 +195,8 @@ void Tdatabaza::BitBtn1Click()
     s.meno = Encrypt(Edit3->text(), scramble::kUserKey);
     s.heslo = Encrypt(Edit4->text(), scramble::kPasswordKey);
     s.cp = CheckBox2->isChecked();
+    s.tls = CheckBox3->isChecked();
+    s.tlsCa = Edit5->text().trimmed();
     settings::write(s);
     ui::message(u"Pre uplatnenie zmien musíte program znova spustiť."_s);
     accept();

@@ -22,7 +22,7 @@ public:
 
     // Reads the settings and connects.
     void FormCreate();
-    // (Re)connects with the four fields; the session remembers a failure.
+    // (Re)connects with the fields; the session remembers a failure and why.
     void spoj();
 
     static QByteArray Encrypt(const QString& text, quint16 key);
@@ -34,12 +34,16 @@ protected:
 private:
     void readSettings();
     void BitBtn1Click();
+    void BitBtn3Click();
+    void tlsChanged();
 
     Session& session_;
-    QLabel *Label1, *Label2, *Label3, *Label4;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
-    QCheckBox* CheckBox2;
-    QPushButton *BitBtn1, *BitBtn2;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
+    QCheckBox *CheckBox2, *CheckBox3;
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+    // Why the connection at start-up failed; hidden when it did not.
+    QLabel* Chyba;
 };
 
 } // namespace kalvenor

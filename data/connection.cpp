@@ -8,6 +8,8 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <QFile>
+
 #include <optional>
 
 #include <mutex>
@@ -34,7 +36,7 @@ QString errorText(MYSQL* m)
 bool isLost(unsigned number)
 {
     return number == CR_SERVER_GONE_ERROR || number == CR_SERVER_LOST ||
-           number == ER_UNKNOWN_COM_ERROR;
+           number == ER_UNKNOWN_COM_ERROR || number == CR_SSL_CONNECTION_ERROR;
 }
 
 } // namespace
@@ -130,8 +132,22 @@ void Connection::connect(const ConnectParams& params)
 {
     disconnect();
     params_ = params;
-    open(params);
+    try {
+        open(params);
+    } catch (const DbError& e) {
+        openErrorNumber_ = e.number();
+        openErrorMessage_ = e.message();
+        throw;
+    }
     everOpened_ = true;
+}
+
+QString Connection::tlsCipher() const
+{
+    if (!mysql_)
+        return {};
+    const char* cipher = mysql_get_ssl_cipher(mysql_.get());
+    return cipher ? QString::fromLatin1(cipher) : QString();
 }
 
 void Connection::open(const ConnectParams& params)
@@ -166,6 +182,17 @@ void Connection::openOne(const ConnectParams& params, const ServerAddress& serve
     mysql_options(m.get(), MYSQL_SET_CHARSET_NAME, "cp1250");
     my_bool reconnect = 0;
     mysql_options(m.get(), MYSQL_OPT_RECONNECT, &reconnect);
+    if (params.tls) {
+        // Encryption is required (without ENFORCE Connector/C 3.3 may go on
+        // unencrypted), and the certificate and host name are verified: against
+        // the named authority file, otherwise the system's authorities.
+        const my_bool on = 1;
+        mysql_options(m.get(), MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_options(m.get(), MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        const QByteArray ca = QFile::encodeName(params.tlsCa);
+        if (!ca.isEmpty())
+            mysql_options(m.get(), MYSQL_OPT_SSL_CA, ca.constData());
+    }
     if (!params.socket.isEmpty()) {
         const unsigned protocol = MYSQL_PROTOCOL_SOCKET;
         mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
@@ -186,6 +213,10 @@ void Connection::openOne(const ConnectParams& params, const ServerAddress& serve
                             socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
         throw DbError(mysql_errno(m.get()), errorText(m.get()));
     }
+    // Never unencrypted when encryption was asked for, whatever the library did.
+    if (params.tls && !mysql_get_ssl_cipher(m.get()))
+        throw DbError(CR_SSL_CONNECTION_ERROR,
+                      u"TLS was required, the connection is not encrypted"_s);
     // The client library must agree with the server on the code page; a
     // failure here leaves the handshake's code page, which is the same one.
     mysql_set_character_set(m.get(), "cp1250");
@@ -244,6 +275,8 @@ void Connection::openOne(const ConnectParams& params, const ServerAddress& serve
 void Connection::disconnect()
 {
     mysql_.reset();
+    openErrorNumber_ = 0;
+    openErrorMessage_.clear();
     lost_ = false;
     inTransaction_ = false;
 }
@@ -270,6 +303,8 @@ MYSQL* Connection::handle()
         open(params_); // a failure leaves it lost: the next statement tries again
         lost_ = false;
     }
+    if (!mysql_ && openErrorNumber_ != 0)
+        throw DbError(openErrorNumber_, openErrorMessage_); // why it never opened
     if (!mysql_)
         throw DbError(CR_CONNECTION_ERROR, u"Spojenie s databázou nie je otvorené."_s);
     lastUsed_ = now;
@@ -285,6 +320,10 @@ void Connection::fail()
 
 void Connection::fail(unsigned number, const QString& message)
 {
+    // On an open connection a TLS failure is a connection gone: a server that
+    // dies mid-session ends its TLS stream without a goodbye ("unexpected eof").
+    if (number == CR_SSL_CONNECTION_ERROR)
+        number = CR_SERVER_LOST;
     if (isLost(number)) {
         mysql_.reset();
         lost_ = true;

@@ -27,6 +27,11 @@ struct ConnectParams {
     QString database;
     QString user;
     QString password;
+    // TLS: the connection is encrypted and the server's certificate and host
+    // name are verified against the system's authorities, or against the
+    // authority file tlsCa when one is named; never unencrypted then.
+    bool tls = false;
+    QString tlsCa;
     // Further servers of a cluster, tried in turn when the one in use does not answer.
     QList<ServerAddress> others;
 
@@ -96,6 +101,9 @@ public:
     // The statement text as it goes on the wire (cp1250); throws EncodingError.
     static QByteArray wire(QStringView sql);
 
+    // The cipher of the open connection's TLS session; empty when unencrypted.
+    QString tlsCipher() const;
+
 private:
     struct Closer {
         void operator()(st_mysql* m) const;
@@ -107,7 +115,10 @@ private:
     std::unique_ptr<st_mysql, Closer> mysql_;
     ConnectParams params_;
     bool everOpened_ = false; // a connection that never opened is not restored
-    qsizetype lastGood_ = 0;  // of the servers, the one that answered last
+    // Why the last connect failed: the statements that find no connection say so.
+    unsigned openErrorNumber_ = 0;
+    QString openErrorMessage_;
+    qsizetype lastGood_ = 0; // of the servers, the one that answered last
     bool lost_ = false;
     bool inTransaction_ = false;
     std::chrono::milliseconds idleCheckLimit_ = kIdleCheckAfter;

@@ -7,6 +7,23 @@ using namespace Qt::StringLiterals;
 
 namespace kalvenor {
 
+namespace {
+
+// What went wrong with an encrypted connection, by the client library's text.
+QString tlsSentence(const QString& library)
+{
+    const QString text = library.toLower();
+    if (text.contains(u"support"_s) || text.contains(u"not enabled"_s))
+        return u"Server nepodporuje šifrované spojenie (TLS)."_s;
+    if (text.contains(u"no such file"_s) || text.contains(u"permission denied"_s) ||
+        text.contains(u"ca file"_s))
+        return u"Súbor certifikačnej autority sa nedá prečítať."_s;
+    return u"Server sa nepodarilo overiť: jeho certifikát nevydala dôveryhodná autorita "
+           u"alebo nepatrí tomuto menu."_s;
+}
+
+} // namespace
+
 bool DbError::connectionLost() const
 {
     return number_ == CR_SERVER_GONE_ERROR || number_ == CR_SERVER_LOST ||
@@ -33,7 +50,16 @@ QString DbError::userMessage() const
         sentence = u"Databázový server práve nie je pripravený. Akcia sa nevykonala; "
                    u"ďalšia akcia sa pokúsi o iný server."_s;
         break;
+    case CR_SSL_CONNECTION_ERROR:
+        sentence = tlsSentence(message());
+        break;
     case ER_ACCESS_DENIED_ERROR:
+        // Also the answer to an unencrypted connection of an account that
+        // requires TLS (REQUIRE SSL): the server does not say which it was.
+        sentence = u"Databáza odmietla prístup. Skontrolujte meno a heslo účtu; ak účet "
+                   u"vyžaduje šifrované spojenie, zapnite „Šifrované spojenie (TLS)“ v "
+                   u"nastaveniach Databáza."_s;
+        break;
     case ER_DBACCESS_DENIED_ERROR:
     case ER_TABLEACCESS_DENIED_ERROR:
     case ER_COLUMNACCESS_DENIED_ERROR:

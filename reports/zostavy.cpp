@@ -1,6 +1,7 @@
 #include "reports/zostavy.h"
 
 #include "reports/chart.h"
+#include "reports/definitionfile.h"
 #include "reports/output.h"
 #include "reports/tlac.h"
 #include "session/session.h"
@@ -10,8 +11,6 @@
 #include "ui/widgets.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -174,7 +173,7 @@ void TZostavy::kalvenor1(int id, bool preview)
 
 void TZostavy::runChart(const QString& file, int id, bool preview, chart::Photo photo)
 {
-    RvProject1.setFile(QDir(QCoreApplication::applicationDirPath()).filePath(file));
+    RvProject1.setFile(reports::definitionFile(file));
     if (preview)
         output_.destination = OutputSystem::Destination::Preview;
     else if (!tlac_.choose())

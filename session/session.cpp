@@ -22,8 +22,13 @@ void Session::spoj(const ConnectParams& params)
     try {
         connection_.connect(params);
         connectFailed = false;
-    } catch (const std::exception&) {
+        connectError.clear();
+    } catch (const Error& e) {
         connectFailed = true;
+        connectError = e.userMessage();
+    } catch (const std::exception& e) {
+        connectFailed = true;
+        connectError = QString::fromLocal8Bit(e.what());
     }
 }
 

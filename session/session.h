@@ -31,10 +31,14 @@ public:
 
     Connection& connection() { return connection_; }
 
-    // (Re)connects; a failure is remembered in connectFailed, not reported.
+    // (Re)connects; a failure is remembered in connectFailed and connectError,
+    // not reported.
     void spoj(const ConnectParams& params);
     // True when the last connection attempt failed.
     bool connectFailed = false;
+    // Why it failed, for the user: a Slovak sentence and the server's or the
+    // client library's text below it; empty when it did not fail.
+    QString connectError;
 
     CurrentUserRecord CurrentUser;
     // The results of one login attempt.

@@ -1,12 +1,9 @@
 #include "session/settings.h"
 
 #include "data/cp1250.h"
+#include "session/settingsstore.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <memory>
 #include <stdexcept>
@@ -16,29 +13,6 @@ using namespace Qt::StringLiterals;
 namespace kalvenor::settings {
 
 namespace {
-
-std::unique_ptr<QSettings> open()
-{
-#ifdef Q_OS_WIN
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Kalvenor"_s,
-                                       u"settings"_s);
-#else
-    // The folder is looked up each time (QSettings would keep the first one it saw).
-    auto s = std::make_unique<QSettings>(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-            u"/Kalvenor/settings.conf"_s,
-        QSettings::IniFormat);
-    // Created readable by the user alone before anything is written; QSettings
-    // replaces the file atomically and keeps the permissions it finds.
-    const QString path = s->fileName();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.exists() && f.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
-        f.close();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-#endif
-    return s;
-}
 
 // A scrambled value as bytes. The older program stored them as registry
 // strings through the code page 1250 API, so they come back as text whose
@@ -66,12 +40,12 @@ QByteArray bytesOf(const QVariant& v)
 
 QString location()
 {
-    return open()->fileName();
+    return settingsstore::open()->fileName();
 }
 
 StoredSettings read()
 {
-    const auto s = open();
+    const auto s = settingsstore::open();
     StoredSettings out;
     out.server = s->value(u"server"_s).toString();
     out.databaza = s->value(u"databaza"_s).toString();
@@ -84,18 +58,22 @@ StoredSettings read()
         if (ok)
             out.cp = v != 0;
     }
+    out.tls = s->value(u"tls"_s).toString().trimmed().toInt() != 0;
+    out.tlsCa = s->value(u"tlsca"_s).toString();
     return out;
 }
 
 void write(const StoredSettings& values)
 {
-    const auto s = open();
+    const auto s = settingsstore::open();
     s->setValue(u"server"_s, values.server);
     s->setValue(u"databaza"_s, values.databaza);
     // Kept as bytes, so any byte value (0 included) reads back exactly.
     s->setValue(u"meno"_s, values.meno);
     s->setValue(u"heslo"_s, values.heslo);
     s->setValue(u"cp"_s, values.cp.value_or(false) ? 1 : 0);
+    s->setValue(u"tls"_s, values.tls ? 1 : 0);
+    s->setValue(u"tlsca"_s, values.tlsCa);
     s->sync();
     if (s->status() != QSettings::NoError)
         throw std::runtime_error(

@@ -14,6 +14,8 @@ struct StoredSettings {
     QByteArray meno;        // scrambled with scramble::kUserKey
     QByteArray heslo;       // scrambled with scramble::kPasswordKey
     std::optional<bool> cp; // missing or not an integer: none
+    bool tls = false;       // "Šifrované spojenie (TLS)"; missing: unencrypted, as before
+    QString tlsCa;          // the certificate authority file; empty: the system's authorities
 };
 
 // HKEY_CURRENT_USER\Software\Kalvenor\settings on Windows; elsewhere
@@ -24,7 +26,7 @@ namespace settings {
 QString location();
 // Reads the settings, creating the (empty) store when it does not exist.
 StoredSettings read();
-// Writes all five values; throws std::runtime_error when the store cannot be written.
+// Writes every value; throws std::runtime_error when the store cannot be written.
 void write(const StoredSettings& values);
 
 } // namespace settings

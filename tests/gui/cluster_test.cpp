@@ -1,5 +1,6 @@
 // A club's register on a three-node Galera cluster: data entry goes on when
-// the node in use dies.
+// the node in use dies. The nodes take only encrypted connections from the
+// program's account (REQUIRE SSL), and each node's certificate is verified.
 #include "app/program.h"
 #include "data/dberror.h"
 #include "data/query.h"
@@ -7,6 +8,7 @@
 #include "register/jedinec.h"
 #include "register/main.h"
 #include "session/session.h"
+#include "session/settings.h"
 #include "ui/ui.h"
 
 #include "support/fixtures.h"
@@ -25,6 +27,18 @@ using namespace kalvenor;
 using namespace kalvenor::test;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The program's account connects only encrypted (the nodes' certificates come
+// from the run's authority, scripts/galera-start).
+void requireTls(TestDatabase& db)
+{
+    ASSERT_FALSE(db.server().tlsCa.isEmpty()) << "the cluster takes no TLS";
+    db.admin().exec(Sql(u"ALTER USER ") << sq(db.account()) << u"@'127.0.0.1' REQUIRE SSL");
+}
+
+} // namespace
+
 // Two offices change one individual at the same moment on two nodes: the
 // cluster certifies the first and gives the second up at its commit, which
 // the save reports as a change made elsewhere, keeping nothing of it.
@@ -34,15 +48,17 @@ TEST(Cluster, ARowChangedAtTheSameMomentInAnotherOfficeIsAChangeMadeElsewhere)
     if (nodes.size() < 2)
         GTEST_SKIP() << "no Galera cluster in this run (galera-4 not installed)";
     TestDatabase db(nodes[0]);
+    requireTls(db);
     const int id = addIndividual(db, {.cislo = u"C1"_s, .meno = u"Ábel"_s});
     Session first, second;
     for (auto [s, node] : {std::pair{&first, 0}, std::pair{&second, 1}}) {
-        ConnectParams p = db.params();
+        ConnectParams p = tlsParams(db);
         p.port = nodes[node].port;
         // The account reaches the other nodes a moment after it was made.
         for (int attempt = 0;; ++attempt) {
             try {
                 s->connection().connect(p);
+                EXPECT_FALSE(s->connection().tlsCipher().isEmpty());
                 break;
             } catch (const DbError&) {
                 if (attempt == 50)
@@ -87,11 +103,16 @@ TEST(Cluster, DataEntryGoesOnOnAnotherNodeWhenTheNodeInUseDies)
     if (nodes.isEmpty())
         GTEST_SKIP() << "no Galera cluster in this run (galera-4 not installed)";
     TestDatabase db(nodes[0]); // database and account replicate to every node
+    requireTls(db);
     addUser(db, {.meno = u"u"_s, .breeder = -2, .data = true});
     QStringList servers;
     for (const ServerInfo& n : nodes)
         servers.append(n.serverText());
     useSettings(servers.join(u", "_s), db.name(), db.account(), db.password());
+    StoredSettings tls = settings::read();
+    tls.tls = true;
+    tls.tlsCa = nodes[0].tlsCa;
+    settings::write(tls);
 
     int killed = -1;
     ModalScript script;
@@ -111,6 +132,8 @@ TEST(Cluster, DataEntryGoesOnOnAnotherNodeWhenTheNodeInUseDies)
             EXPECT_TRUE(ui::testing::messages().isEmpty())
                 << ui::testing::messages()[0].toStdString();
 
+            // Encrypted, as on every node after the failover below.
+            EXPECT_FALSE(session().connection().tlsCipher().isEmpty());
             // The node in use dies in the middle of the entry.
             Query port(session().connection());
             port.add(u"select @@port");
@@ -133,6 +156,7 @@ TEST(Cluster, DataEntryGoesOnOnAnotherNodeWhenTheNodeInUseDies)
             save(u"G4"_s);
             save(u"G5"_s);
             EXPECT_EQ(ui::testing::messages().size(), 1);
+            EXPECT_FALSE(session().connection().tlsCipher().isEmpty());
             program()->jedinec()->reject();
         });
         ctl<QPushButton>(&mainWindow(), "Button1")->click();

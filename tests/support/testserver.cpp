@@ -31,6 +31,14 @@ ServerInfo readServer(const QString& dir)
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(("no test server in " + dir.toStdString()));
     s.port = QString::fromLatin1(f.readAll()).trimmed().toUInt();
+    // db-start --tls keeps its certificates in its folder; galera-start one
+    // set for its nodes, next to them.
+    for (const QString& ca : QStringList{dir + u"/certs/ca.pem"_s, dir + u"/../certs/ca.pem"_s}) {
+        if (QFile::exists(ca)) {
+            s.tlsCa = QDir::cleanPath(ca);
+            break;
+        }
+    }
     return s;
 }
 
@@ -165,6 +173,14 @@ ConnectParams TestDatabase::params() const
     p.database = name_;
     p.user = name_;
     p.password = password_;
+    return p;
+}
+
+ConnectParams tlsParams(const TestDatabase& db)
+{
+    ConnectParams p = db.params();
+    p.tls = true;
+    p.tlsCa = db.server().tlsCa;
     return p;
 }
 

@@ -15,6 +15,9 @@ struct ServerInfo {
     QString dir;
     unsigned port = 0;
     QString socket;
+    // The certificate authority of a server that takes encrypted connections
+    // (scripts/tls-certs), issued for 127.0.0.1; empty for one without TLS.
+    QString tlsCa;
     // "127.0.0.1:port", as the settings dialog's "Server" text names it.
     QString serverText() const;
 };
@@ -30,6 +33,8 @@ QList<ServerInfo> galeraNodes();
 // Ends a server at once, as a crash or power cut would.
 void killServer(const ServerInfo& server);
 
+class TestDatabase;
+
 // A server of the test's own, for tests that change global settings or stop it.
 class PrivateServer {
 public:
@@ -44,6 +49,10 @@ public:
 private:
     ServerInfo info_;
 };
+
+// The program account's parameters with TLS on, verified against the server's
+// test authority.
+ConnectParams tlsParams(const TestDatabase& db);
 
 // The OS user administers a private server through its socket.
 ConnectParams adminParams(const ServerInfo& server);

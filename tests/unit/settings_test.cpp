@@ -62,6 +62,37 @@ TEST_F(SettingsTest, ScrambledValuesWithByteZeroReadBackExactly)
               QFile::Permissions());
 }
 
+TEST_F(SettingsTest, TlsAndItsAuthorityFileReadBack)
+{
+    StoredSettings s;
+    s.server = u"db.klub.sk"_s;
+    s.tls = true;
+    s.tlsCa = u"/etc/kalvenor/klub ca ľš.pem"_s;
+    settings::write(s);
+    const StoredSettings r = settings::read();
+    EXPECT_TRUE(r.tls);
+    EXPECT_EQ(r.tlsCa, s.tlsCa);
+    s.tls = false;
+    s.tlsCa.clear();
+    settings::write(s);
+    EXPECT_FALSE(settings::read().tls);
+    EXPECT_TRUE(settings::read().tlsCa.isEmpty());
+}
+
+TEST_F(SettingsTest, SettingsWithoutTlsReadAsUnencrypted)
+{
+    // As the settings of every earlier version of the program.
+    settings::read();
+    QFile f(settings::location());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[General]\nserver=x\ndatabaza=kalvenor\nmeno=\nheslo=\ncp=0\n");
+    f.close();
+    const StoredSettings r = settings::read();
+    EXPECT_EQ(r.server, u"x"_s);
+    EXPECT_FALSE(r.tls);
+    EXPECT_TRUE(r.tlsCa.isEmpty());
+}
+
 TEST_F(SettingsTest, CpThatIsNotAnIntegerReadsAsMissing)
 {
     settings::read();
