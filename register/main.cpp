@@ -79,6 +79,7 @@ void TMain::build()
     Chov1 = menuBar()->addMenu(u"C&hov"_s);
     Chov1->setObjectName(u"Chov1"_s);
     Kontrolarodokmena1 = menuEntry(Chov1, u"Kontrolarodokmena1", u"&Kontrola rodokmeňa…"_s);
+    Skusobneparenie1 = menuEntry(Chov1, u"Skusobneparenie1", u"&Skúšobné párenie…"_s);
     Nastavenia1 = menuBar()->addMenu(u"&Nastavenia"_s);
     Nastavenia1->setObjectName(u"Nastavenia1"_s);
     Nastavenia1->menuAction()->setObjectName(u"Nastavenia1Action"_s);
@@ -207,6 +208,10 @@ void TMain::connectSignals()
     ui::on(Kontrolarodokmena1, &QAction::triggered, this, [this] {
         if (links_.kontrola)
             links_.kontrola();
+    });
+    ui::on(Skusobneparenie1, &QAction::triggered, this, [this] {
+        if (links_.skusobneParenie)
+            links_.skusobneParenie();
     });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
     toggledReload_->setSingleShot(true);
