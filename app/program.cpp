@@ -120,7 +120,7 @@ void Program::createScreens()
     // The editor told the pedigree of its save; the main list shows it too.
     check.changed = [this] { main_->nacitaj(); };
     kontrola_ = std::make_unique<TKontrola>(session_, *pedigree_, std::move(check), main_.get());
-    skusobneParenie_ = std::make_unique<TSkusobneParenie>(*pedigree_, main_.get());
+    skusobneParenie_ = std::make_unique<TSkusobneParenie>(session_, *pedigree_, main_.get());
 }
 
 int Program::run()

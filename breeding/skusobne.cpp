@@ -2,6 +2,7 @@
 
 #include "breeding/trialmodel.h"
 #include "pedigree/source.h"
+#include "session/session.h"
 #include "ui/listview.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
@@ -58,8 +59,9 @@ QComboBox* picker(QWidget* parent, const QString& name, QAbstractItemModel* mode
 
 } // namespace
 
-TSkusobneParenie::TSkusobneParenie(pedigree::Source& source, QWidget* parent)
-    : QDialog(parent), source_(source), fathers_(new breeding::ParentChoices(0, this)),
+TSkusobneParenie::TSkusobneParenie(Session& session, pedigree::Source& source, QWidget* parent)
+    : QDialog(parent), session_(session), source_(source),
+      fathers_(new breeding::ParentChoices(0, this)),
       mothers_(new breeding::ParentChoices(1, this)), ancestors_(new breeding::AncestorModel(this))
 {
     listview::initWindow(this, u"skusobneparenie"_s, u"Skúšobné párenie"_s);
@@ -152,7 +154,13 @@ TSkusobneParenie::~TSkusobneParenie()
 
 void TSkusobneParenie::zobraz()
 {
-    naplnVyber();
+    // Nothing read yet (the main list failed to load), or the last read failed.
+    if (!source_.loading() && (!source_.pedigree() || !source_.failure().isEmpty()))
+        source_.refreshIfChanged(session_.connection());
+    // The lists of a large register are made once per pedigree: a change
+    // while the window was closed emptied them.
+    if (!fathers_->pedigree() || fathers_->pedigree() != source_.pedigree())
+        naplnVyber();
     otec->setFocus();
     ui::exec(this);
 }

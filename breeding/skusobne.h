@@ -12,6 +12,8 @@ class QTableView;
 
 namespace kalvenor {
 
+class Session;
+
 namespace pedigree {
 class Source;
 }
@@ -27,7 +29,7 @@ class ParentChoices;
 class TSkusobneParenie : public QDialog {
     Q_OBJECT
 public:
-    TSkusobneParenie(pedigree::Source& source, QWidget* parent);
+    TSkusobneParenie(Session& session, pedigree::Source& source, QWidget* parent);
     ~TSkusobneParenie() override;
 
     // Shows the window modally with the pedigree as it is now.
@@ -44,6 +46,7 @@ private:
     void prepocitaj();
     void columnClick(int column);
 
+    Session& session_;
     pedigree::Source& source_;
     breeding::ParentChoices *fathers_, *mothers_;
     breeding::AncestorModel* ancestors_;

@@ -22,6 +22,7 @@ public:
     explicit ParentChoices(int sex, QObject* parent = nullptr);
     // The pedigree's individuals; none while it is null.
     void setPedigree(const pedigree::Pedigree* pedigree);
+    const pedigree::Pedigree* pedigree() const { return pedigree_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -1,6 +1,7 @@
 // A planned mating's coefficient, relationship and common ancestors on
 // textbook pedigrees, and the paths cut at twelve generations.
 #include "breeding/trial.h"
+#include "breeding/trialmodel.h"
 #include "pedigree/graph.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,7 @@ TEST(TrialMating, TextbookPedigrees)
         EXPECT_EQ(got, want);
         EXPECT_FALSE(t.cut);
         EXPECT_FALSE(t.shortOfExact()) << "the paths add up to the exact coefficient";
+        EXPECT_TRUE(trialNote(t).isEmpty());
     }
 }
 
@@ -183,6 +185,7 @@ TEST(TrialMating, PathsBeyondTwelveGenerationsAreCutAndSaidSo)
         EXPECT_DOUBLE_EQ(t.inbreeding, exact);
         EXPECT_EQ(t.cut, n > 12);
         EXPECT_EQ(t.shortOfExact(), n > 12);
+        EXPECT_EQ(trialNote(t).isEmpty(), n <= 12) << trialNote(t).toStdString();
         if (n <= 12) {
             ASSERT_EQ(t.ancestors.size(), 1u);
             EXPECT_EQ(t.ancestors[0].place, b.place.at("Z"));
