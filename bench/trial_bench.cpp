@@ -6,6 +6,7 @@
 #include "benchutil.h"
 #include "breed.h"
 #include "breeding/trial.h"
+#include "breeding/trialmodel.h"
 #include "data/connection.h"
 #include "data/numberkey.h"
 #include "pedigree/pedigree.h"
@@ -78,6 +79,19 @@ int run(int individuals)
         inbreeding += m.inbreeding;
     }
     std::sort(times.begin(), times.end());
+
+    // Opening the window: the pick lists of active males and females by number.
+    std::vector<double> lists;
+    int offered = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        breeding::ParentChoices fathers(0), mothers(1);
+        QElapsedTimer t;
+        t.start();
+        fathers.setPedigree(p.get());
+        mothers.setPedigree(p.get());
+        lists.push_back(seconds(t));
+        offered = fathers.rowCount() + mothers.rowCount();
+    }
     const double bareS = median(bareTimes), trialS = median(times);
     const auto pairs = double(times.size());
     std::printf("individuals %d, pairs %zu of the last generation\n", n, times.size());
@@ -89,6 +103,8 @@ int run(int individuals)
                 "walked)\n",
                 bareS);
     std::printf("trial_s median %.6f, slowest %.6f\n", trialS, times.back());
+    std::printf("pick_lists_s %.3f (%d active males and females by number, once per pedigree)\n",
+                median(lists), offered);
     std::printf("trial_ratio %.5f (trial mating / bare; goal <= 0.01)\n", trialS / bareS);
     return 0;
 }
