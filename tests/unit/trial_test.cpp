@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -201,4 +202,48 @@ TEST(TrialMating, AParentInALoopGetsNoFigures)
     const Built b = build({{"A", "B", ""}, {"B", "A", ""}, {"C", "A", ""}, {"D", "", ""}});
     EXPECT_TRUE(trialMating(b.analysis, b.place.at("C"), b.place.at("D")).loop);
     EXPECT_FALSE(trialMating(b.analysis, b.place.at("D"), b.place.at("D")).loop);
+}
+
+// Wright's paths add up to the exact coefficient on any pedigree shallower
+// than the generations looked at: random closed populations, random pairs.
+TEST(TrialMating, PathsAddUpToTheExactCoefficientOnRandomPedigrees)
+{
+    std::mt19937 random(2005);
+    int related = 0;
+    for (int population = 0; population < 20; ++population) {
+        std::vector<pedigree::Parents> parents;
+        std::vector<std::int32_t> previous;
+        for (int g = 0; g < 9; ++g) {
+            std::vector<std::int32_t> current;
+            const int size = 4 + int(random() % 12);
+            for (int k = 0; k < size; ++k) {
+                pedigree::Parents p;
+                if (!previous.empty()) {
+                    // Now and then an unknown parent or one two generations up.
+                    if (random() % 10 != 0)
+                        p.sire = previous[random() % previous.size()];
+                    if (random() % 10 != 0)
+                        p.dam = previous[random() % previous.size()];
+                    if (random() % 8 == 0 && g > 1)
+                        p.dam = std::int32_t(random() % std::uint32_t(previous.front()));
+                }
+                current.push_back(std::int32_t(parents.size()));
+                parents.push_back(p);
+            }
+            previous = current;
+        }
+        const Analysis a(std::move(parents));
+        for (int pair = 0; pair < 30; ++pair) {
+            const auto s = std::int32_t(random() % std::uint32_t(a.size()));
+            const auto d = std::int32_t(random() % std::uint32_t(a.size()));
+            const TrialMating t = trialMating(a, s, d);
+            SCOPED_TRACE(testing::Message()
+                         << "population " << population << ", " << s << " × " << d);
+            ASSERT_FALSE(t.cut);
+            EXPECT_NEAR(t.pathSum, t.inbreeding, 1e-12);
+            EXPECT_FALSE(t.shortOfExact());
+            related += t.inbreeding > 0;
+        }
+    }
+    EXPECT_GT(related, 300) << "most pairs are related in populations this small";
 }
