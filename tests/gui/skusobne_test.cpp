@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -115,6 +116,14 @@ TEST(SkusobneParenie, APairPickedFromTheMenuShowsItsFiguresAndCommonAncestors)
             EXPECT_EQ(column(ancestors, 0), (QStringList{u"S2"_s, u"M"_s, u"F"_s}));
             EXPECT_EQ(column(ancestors, 4),
                       (QStringList{u"25,000 %"_s, u"6,250 %"_s, u"6,250 %"_s}));
+
+            // Alt+S reaches the list; its number heading sorts it.
+            QTest::keyClick(d, Qt::Key_S, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), ancestors);
+            QHeaderView* heading = ancestors->horizontalHeader();
+            QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                              QPoint(heading->sectionViewportPosition(0) + 5, 5));
+            EXPECT_EQ(column(ancestors, 0), (QStringList{u"F"_s, u"M"_s, u"S2"_s}));
 
             // A number nobody active has picks nobody.
             typeInto(otec, u"X"_s);
