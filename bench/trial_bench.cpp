@@ -105,6 +105,31 @@ int run(int individuals)
     std::printf("trial_s median %.6f, slowest %.6f\n", trialS, times.back());
     std::printf("pick_lists_s %.3f (%d active males and females by number, once per pedigree)\n",
                 median(lists), offered);
+    // The worst shape the paths take: full siblings mated for 20 generations,
+    // every one of the 4,095 places on each side held by one of 22 individuals.
+    {
+        std::vector<Parents> line{{}, {}};
+        for (int g = 1; g < 20; ++g) {
+            const auto sire = std::int32_t(line.size() - 2), dam = std::int32_t(line.size() - 1);
+            line.push_back({sire, dam});
+            line.push_back({sire, dam});
+        }
+        const Analysis inbred(line);
+        std::vector<double> worst;
+        int linePaths = 0;
+        for (int i = 0; i < kRuns; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const breeding::TrialMating m =
+                breeding::trialMating(inbred, inbred.size() - 2, inbred.size() - 1);
+            worst.push_back(seconds(t));
+            linePaths = 0;
+            for (const breeding::CommonAncestor& x : m.ancestors)
+                linePaths += x.paths;
+        }
+        std::printf("full_sibling_line_s %.6f (20 generations, %d paths; ratio %.5f)\n",
+                    median(worst), linePaths, median(worst) / bareS);
+    }
     std::printf("trial_ratio %.5f (trial mating / bare; goal <= 0.01)\n", trialS / bareS);
     return 0;
 }
