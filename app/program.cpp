@@ -8,6 +8,7 @@
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
 #include "breeding/kontrola.h"
+#include "breeding/skusobne.h"
 #include "exchange/importwindow.h"
 #include "exchange/listexport.h"
 #include "pedigree/source.h"
@@ -34,6 +35,7 @@ Program::Program() = default;
 Program::~Program()
 {
     pedigree_.reset();
+    skusobneParenie_.reset();
     kontrola_.reset();
     importWindow_.reset();
     listExport_.reset();
@@ -75,6 +77,7 @@ void Program::createScreens()
     links.listLoaded = [this] { pedigree_->refreshIfChanged(session_.connection()); };
     links.individualsChanged = [this] { pedigree_->changedHere(session_.connection()); };
     links.kontrola = [this] { kontrola_->zobraz(); };
+    links.skusobneParenie = [this] { skusobneParenie_->zobraz(); };
     links.exportCsv = [this](const std::vector<int>& ids) { listExport_->run(ids); };
     links.importCsv = [this] { return importWindow_->run(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
@@ -125,6 +128,7 @@ void Program::createScreens()
     // The editor told the pedigree of its save; the main list shows it too.
     check.changed = [this] { main_->nacitaj(); };
     kontrola_ = std::make_unique<TKontrola>(session_, *pedigree_, std::move(check), main_.get());
+    skusobneParenie_ = std::make_unique<TSkusobneParenie>(session_, *pedigree_, main_.get());
     listExport_ = std::make_unique<ListExport>(session_.connection(), main_.get());
     importWindow_ = std::make_unique<ImportWindow>(session_, main_.get());
 }

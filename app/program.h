@@ -24,6 +24,7 @@ class Ttlac;
 class TZostavy;
 class Treport_zoznam;
 class TKontrola;
+class TSkusobneParenie;
 namespace pedigree {
 class Source;
 }
@@ -65,6 +66,7 @@ public:
     Treport_zoznam* reportZoznam() const { return reportZoznam_.get(); }
     pedigree::Source* pedigree() const { return pedigree_.get(); }
     TKontrola* kontrola() const { return kontrola_.get(); }
+    TSkusobneParenie* skusobneParenie() const { return skusobneParenie_.get(); }
     ImportWindow* importWindow() const { return importWindow_.get(); }
 
 private:
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<Twebdesign> webdesign_;
     std::unique_ptr<THladaj_listview> hladajListview_;
     std::unique_ptr<TKontrola> kontrola_;
+    std::unique_ptr<TSkusobneParenie> skusobneParenie_;
     std::unique_ptr<ListExport> listExport_;
     std::unique_ptr<ImportWindow> importWindow_;
 };

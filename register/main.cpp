@@ -79,6 +79,7 @@ void TMain::build()
     Chov1 = menuBar()->addMenu(u"C&hov"_s);
     Chov1->setObjectName(u"Chov1"_s);
     Kontrolarodokmena1 = menuEntry(Chov1, u"Kontrolarodokmena1", u"&Kontrola rodokmeňa…"_s);
+    Skusobneparenie1 = menuEntry(Chov1, u"Skusobneparenie1", u"&Skúšobné párenie…"_s);
     Udaje1 = menuBar()->addMenu(u"Ú&daje"_s);
     Udaje1->setObjectName(u"Udaje1"_s);
     ExportCSV1 = menuEntry(Udaje1, u"ExportCSV1", u"&Export zoznamu do CSV…"_s);
@@ -211,6 +212,10 @@ void TMain::connectSignals()
     ui::on(Kontrolarodokmena1, &QAction::triggered, this, [this] {
         if (links_.kontrola)
             links_.kontrola();
+    });
+    ui::on(Skusobneparenie1, &QAction::triggered, this, [this] {
+        if (links_.skusobneParenie)
+            links_.skusobneParenie();
     });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
     toggledReload_->setSingleShot(true);

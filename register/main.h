@@ -61,6 +61,8 @@ public:
         std::function<void()> individualsChanged;
         // "Chov > Kontrola rodokmeňa".
         std::function<void()> kontrola;
+        // "Chov > Skúšobné párenie".
+        std::function<void()> skusobneParenie;
         // "Údaje": the list's ids, in the order shown, to a CSV file; and
         // individuals from a CSV file (true when any were stored).
         std::function<void(const std::vector<int>& ids)> exportCsv;
@@ -144,6 +146,7 @@ private:
     QMenu *Ciselniky1, *Nastavenia1, *Udaje1;
     QMenu* Chov1;
     QAction* Kontrolarodokmena1;
+    QAction* Skusobneparenie1;
     QAction *Chovatelia1, *Uzivatelia1;
     QAction *Databaza1, *Zostavy1, *Automatickprideleniepohlav1, *Webdesign1;
     QAction *ExportCSV1, *ImportCSV1;

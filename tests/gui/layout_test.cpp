@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
@@ -287,6 +288,30 @@ TEST(Layout, PedigreeCheckWindow)
             d->reject();
         });
         ctl<QAction>(&mainWindow(), "Kontrolarodokmena1")->trigger();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
+}
+
+TEST(Layout, TrialMatingWindow)
+{
+    TestDatabase db;
+    smallRegister(db);
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        ui::testing::dialog([&](QDialog* d) {
+            ran = true;
+            // A father and his daughter, once the pedigree is there.
+            auto* otec = ctl<QComboBox>(d, "otec");
+            auto* matka = ctl<QComboBox>(d, "matka");
+            EXPECT_TRUE(QTest::qWaitFor([otec] { return otec->count() > 0; }));
+            otec->setCurrentIndex(otec->findText(u"M1  Arno"_s));
+            matka->setCurrentIndex(matka->findText(u"C1  Cyril"_s));
+            expectTree(d, u"skusobneparenie"_s);
+            d->reject();
+        });
+        ctl<QAction>(&mainWindow(), "Skusobneparenie1")->trigger();
     });
     runProgramFor(script);
     EXPECT_TRUE(ran);

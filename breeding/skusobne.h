@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace kalvenor {
+
+class Session;
+
+namespace pedigree {
+class Source;
+}
+
+namespace breeding {
+class AncestorModel;
+class ParentChoices;
+} // namespace breeding
+
+// "Skúšobné párenie": a father from the active males and a mother from the
+// active females, and at once what their offspring would have: its
+// coefficient, the parents' relationship and their common ancestors.
+class TSkusobneParenie : public QDialog {
+    Q_OBJECT
+public:
+    TSkusobneParenie(Session& session, pedigree::Source& source, QWidget* parent);
+    ~TSkusobneParenie() override;
+
+    // Shows the window modally with the pedigree as it is now.
+    void zobraz();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The pickers from the pedigree, keeping what was picked.
+    void naplnVyber();
+    // Reads the typed text of a picker as one of its individuals.
+    void vyberTyped(QComboBox* combo, breeding::ParentChoices* choices);
+    void prepocitaj();
+    void columnClick(int column);
+
+    Session& session_;
+    pedigree::Source& source_;
+    breeding::ParentChoices *fathers_, *mothers_;
+    breeding::AncestorModel* ancestors_;
+    std::array<bool, 5> descending_{};
+    QMetaObject::Connection focus_;
+
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
+    QComboBox *otec, *matka;
+    QTableView* ListView1;
+    QPushButton* Button1;
+};
+
+} // namespace kalvenor
