@@ -8,6 +8,7 @@
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
 #include "breeding/kontrola.h"
+#include "breeding/potomkovia.h"
 #include "pedigree/source.h"
 #include "register/foto.h"
 #include "register/hladajlistview.h"
@@ -33,6 +34,7 @@ Program::Program() = default;
 Program::~Program()
 {
     pedigree_.reset();
+    potomkovia_.reset();
     kontrola_.reset();
     hladajListview_.reset();
     webdesign_.reset();
@@ -72,6 +74,7 @@ void Program::createScreens()
     links.listLoaded = [this] { pedigree_->refreshIfChanged(session_.connection()); };
     links.individualsChanged = [this] { pedigree_->changedHere(session_.connection()); };
     links.kontrola = [this] { kontrola_->zobraz(); };
+    links.potomkovia = [this](int id) { potomkovia_->zobraz(id); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
     // A worker the server refused a connection: the pedigree is read here,
     // under a progress window, through the window's own connection.
@@ -117,6 +120,11 @@ void Program::createScreens()
     // The editor told the pedigree of its save; the main list shows it too.
     check.changed = [this] { main_->nacitaj(); };
     kontrola_ = std::make_unique<TKontrola>(session_, *pedigree_, std::move(check), main_.get());
+    TPotomkovia::Links relatives;
+    relatives.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
+    relatives.changed = [this] { main_->nacitaj(); };
+    potomkovia_ =
+        std::make_unique<TPotomkovia>(session_, *pedigree_, std::move(relatives), main_.get());
 }
 
 int Program::run()

@@ -24,6 +24,7 @@ class Ttlac;
 class TZostavy;
 class Treport_zoznam;
 class TKontrola;
+class TPotomkovia;
 namespace pedigree {
 class Source;
 }
@@ -63,6 +64,7 @@ public:
     Treport_zoznam* reportZoznam() const { return reportZoznam_.get(); }
     pedigree::Source* pedigree() const { return pedigree_.get(); }
     TKontrola* kontrola() const { return kontrola_.get(); }
+    TPotomkovia* potomkovia() const { return potomkovia_.get(); }
 
 private:
     Session session_;
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<Twebdesign> webdesign_;
     std::unique_ptr<THladaj_listview> hladajListview_;
     std::unique_ptr<TKontrola> kontrola_;
+    std::unique_ptr<TPotomkovia> potomkovia_;
 };
 
 } // namespace kalvenor

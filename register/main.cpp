@@ -79,6 +79,8 @@ void TMain::build()
     Chov1 = menuBar()->addMenu(u"C&hov"_s);
     Chov1->setObjectName(u"Chov1"_s);
     Kontrolarodokmena1 = menuEntry(Chov1, u"Kontrolarodokmena1", u"&Kontrola rodokmeňa…"_s);
+    Potomkoviaasurodenci1 =
+        menuEntry(Chov1, u"Potomkoviaasurodenci1", u"&Potomkovia a súrodenci"_s);
     Nastavenia1 = menuBar()->addMenu(u"&Nastavenia"_s);
     Nastavenia1->setObjectName(u"Nastavenia1"_s);
     Nastavenia1->menuAction()->setObjectName(u"Nastavenia1Action"_s);
@@ -207,6 +209,10 @@ void TMain::connectSignals()
     ui::on(Kontrolarodokmena1, &QAction::triggered, this, [this] {
         if (links_.kontrola)
             links_.kontrola();
+    });
+    ui::on(Potomkoviaasurodenci1, &QAction::triggered, this, [this] {
+        if (const std::optional<int> id = selectedId(); id && links_.potomkovia)
+            links_.potomkovia(*id);
     });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
     toggledReload_->setSingleShot(true);
@@ -341,6 +347,8 @@ void TMain::enableBySelection()
         b->setEnabled(rights::enabled(rights::Command::Upravit, user, selected));
     for (QPushButton* b : {BitBtn1, BitBtn3, Button3, BitBtn2})
         b->setEnabled(rights::enabled(rights::Command::Kalvenor, user, selected));
+    // Only reads: open to every user with a row.
+    Potomkoviaasurodenci1->setEnabled(selected);
 }
 
 void TMain::nacitaj()

@@ -60,6 +60,8 @@ public:
         std::function<void()> individualsChanged;
         // "Chov > Kontrola rodokmeňa".
         std::function<void()> kontrola;
+        // "Chov > Potomkovia a súrodenci" for the selected individual's id.
+        std::function<void(int id)> potomkovia;
     };
 
     TMain(Session& session, Links links);
@@ -137,6 +139,7 @@ private:
     QMenu *Ciselniky1, *Nastavenia1;
     QMenu* Chov1;
     QAction* Kontrolarodokmena1;
+    QAction* Potomkoviaasurodenci1;
     QAction *Chovatelia1, *Uzivatelia1;
     QAction *Databaza1, *Zostavy1, *Automatickprideleniepohlav1, *Webdesign1;
     QAction *Oprograme1, *Koniec1;
