@@ -97,7 +97,8 @@ TPotomkovia::TPotomkovia(Session& session, pedigree::Source& source, Links links
     top->addWidget(Label1);
     top->addLayout(body, 1);
     setMinimumSize(560, 320);
-    resize(760, 460);
+    // Wide enough for every tab; narrower, the tabs scroll.
+    resize(880, 480);
 
     ui::buttonKeys(this);
     ui::on(BitBtn2, &QPushButton::clicked, this, &TPotomkovia::BitBtn2Click);
