@@ -1,10 +1,12 @@
 // The pedigree check window on a register of N individuals (the first
 // argument, 1,000,000 by default): making both lists from the loaded
 // pedigree, and sorting them, against reading the pedigree on its worker and
-// against the main list's sort of the same individuals by number.
+// against the main list's sort of the same individuals by number; and
+// opening the offspring and siblings window on the most popular sire.
 #include "benchutil.h"
 #include "breeding/check.h"
 #include "breeding/checkmodels.h"
+#include "breeding/relatives.h"
 #include "data/connection.h"
 #include "pedigree/pedigree.h"
 #include "register/listmodel.h"
@@ -14,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -82,6 +85,35 @@ int run(int individuals)
         problemSorts.push_back(seconds(t));
     }
 
+    // The offspring and siblings window on the individual with the most
+    // offspring: the index of the whole pedigree, its four lists.
+    std::vector<double> relativeOpens;
+    std::size_t mostOffspring = 0, siblings = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        std::array<breeding::RelativesModel, 4> lists;
+        settleHeap();
+        QElapsedTimer t;
+        t.start();
+        auto index = std::make_shared<const breeding::OffspringIndex>(*p);
+        std::int32_t popular = 0;
+        for (std::int32_t place = 0; place < p->size(); ++place) {
+            if (index->count(place) > index->count(popular))
+                popular = place;
+        }
+        breeding::Relatives r = breeding::relativesOf(*index, popular);
+        // His first offspring's siblings: thousands of half siblings by father.
+        const breeding::Relatives child = r.offspring.empty()
+                                              ? breeding::Relatives()
+                                              : breeding::relativesOf(*index, r.offspring[0]);
+        mostOffspring = r.offspring.size();
+        siblings = child.full.size() + child.bySire.size() + child.byDam.size();
+        lists[0].setRows(index, std::move(r.offspring));
+        lists[1].setRows(index, child.full);
+        lists[2].setRows(index, child.bySire);
+        lists[3].setRows(index, child.byDam);
+        relativeOpens.push_back(seconds(t));
+    }
+
     // The main list's sort of the same individuals by number.
     ListFilter all;
     all.status = Status::All;
@@ -121,6 +153,12 @@ int run(int individuals)
                 "<= 1 per row)\n",
                 median(problemSorts) / mainSort * double(p->size()) /
                     double(std::max<std::size_t>(1, problems)));
+    std::printf("relatives_open_s %.4f (offspring index, the most popular sire's %zu offspring, "
+                "his first offspring's %zu siblings)\n",
+                median(relativeOpens), mostOffspring, siblings);
+    std::printf("relatives_ratio %.4f (offspring and siblings window / pedigree read; goal <= "
+                "0.01)\n",
+                median(relativeOpens) / read);
     return 0;
 }
 

@@ -24,6 +24,10 @@ public:
     const pedigree::Pedigree& pedigree() const { return pedigree_; }
     // Its offspring by place, in the order of the pedigree.
     std::vector<std::int32_t> offspring(std::int32_t place) const;
+    std::int32_t count(std::int32_t place) const
+    {
+        return first_[std::size_t(place) + 1] - first_[std::size_t(place)];
+    }
 
 private:
     const pedigree::Pedigree& pedigree_;
