@@ -2,7 +2,7 @@
 // argument, 1,000,000 by default): making both lists from the loaded
 // pedigree, and sorting them, against reading the pedigree on its worker and
 // against the main list's sort of the same individuals by number; and
-// opening the offspring and siblings window on the most popular sire.
+// opening the offspring and siblings window on the most popular parent.
 #include "benchutil.h"
 #include "breeding/check.h"
 #include "breeding/checkmodels.h"
@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -101,10 +102,17 @@ int run(int individuals)
                 popular = place;
         }
         breeding::Relatives r = breeding::relativesOf(*index, popular);
-        // His first offspring's siblings: thousands of half siblings by father.
-        const breeding::Relatives child = r.offspring.empty()
-                                              ? breeding::Relatives()
-                                              : breeding::relativesOf(*index, r.offspring[0]);
+        // The siblings of one of them by the parent's usual role (father or
+        // mother): the others as half or full siblings.
+        const auto asSire = [&](std::int32_t o) {
+            return p->analysis().parents(o).sire == popular;
+        };
+        const bool sire = 2 * std::count_if(r.offspring.begin(), r.offspring.end(), asSire) >=
+                          std::ptrdiff_t(r.offspring.size());
+        const auto one = std::find_if(r.offspring.begin(), r.offspring.end(),
+                                      [&](std::int32_t o) { return asSire(o) == sire; });
+        const breeding::Relatives child =
+            one == r.offspring.end() ? breeding::Relatives() : breeding::relativesOf(*index, *one);
         mostOffspring = r.offspring.size();
         siblings = child.full.size() + child.bySire.size() + child.byDam.size();
         lists[0].setRows(index, std::move(r.offspring));
@@ -153,9 +161,10 @@ int run(int individuals)
                 "<= 1 per row)\n",
                 median(problemSorts) / mainSort * double(p->size()) /
                     double(std::max<std::size_t>(1, problems)));
-    std::printf("relatives_open_s %.4f (offspring index, the most popular sire's %zu offspring, "
-                "his first offspring's %zu siblings)\n",
-                median(relativeOpens), mostOffspring, siblings);
+    std::printf(
+        "relatives_open_s %.4f (offspring index, the %zu offspring of the most popular parent, "
+        "the siblings of one of them: %zu)\n",
+        median(relativeOpens), mostOffspring, siblings);
     std::printf("relatives_ratio %.4f (offspring and siblings window / pedigree read; goal <= "
                 "0.01)\n",
                 median(relativeOpens) / read);
