@@ -9,6 +9,8 @@
 #include "app/prihlasenie.h"
 #include "breeding/kontrola.h"
 #include "breeding/potomkovia.h"
+#include "exchange/importwindow.h"
+#include "exchange/listexport.h"
 #include "pedigree/source.h"
 #include "register/foto.h"
 #include "register/hladajlistview.h"
@@ -36,6 +38,8 @@ Program::~Program()
     pedigree_.reset();
     potomkovia_.reset();
     kontrola_.reset();
+    importWindow_.reset();
+    listExport_.reset();
     hladajListview_.reset();
     webdesign_.reset();
     foto_.reset();
@@ -75,6 +79,8 @@ void Program::createScreens()
     links.individualsChanged = [this] { pedigree_->changedHere(session_.connection()); };
     links.kontrola = [this] { kontrola_->zobraz(); };
     links.potomkovia = [this](int id) { potomkovia_->zobraz(id); };
+    links.exportCsv = [this](const std::vector<int>& ids) { listExport_->run(ids); };
+    links.importCsv = [this] { return importWindow_->run(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
     // A worker the server refused a connection: the pedigree is read here,
     // under a progress window, through the window's own connection.
@@ -125,6 +131,8 @@ void Program::createScreens()
     relatives.changed = [this] { main_->nacitaj(); };
     potomkovia_ =
         std::make_unique<TPotomkovia>(session_, *pedigree_, std::move(relatives), main_.get());
+    listExport_ = std::make_unique<ListExport>(session_.connection(), main_.get());
+    importWindow_ = std::make_unique<ImportWindow>(session_, main_.get());
 }
 
 int Program::run()

@@ -28,6 +28,8 @@ class TPotomkovia;
 namespace pedigree {
 class Source;
 }
+class ListExport;
+class ImportWindow;
 
 // The start-up code: owns the session and every screen, creates them in the
 // start-up order and connects the screens that open one another. Destroyed
@@ -65,6 +67,7 @@ public:
     pedigree::Source* pedigree() const { return pedigree_.get(); }
     TKontrola* kontrola() const { return kontrola_.get(); }
     TPotomkovia* potomkovia() const { return potomkovia_.get(); }
+    ImportWindow* importWindow() const { return importWindow_.get(); }
 
 private:
     Session session_;
@@ -91,6 +94,8 @@ private:
     std::unique_ptr<THladaj_listview> hladajListview_;
     std::unique_ptr<TKontrola> kontrola_;
     std::unique_ptr<TPotomkovia> potomkovia_;
+    std::unique_ptr<ListExport> listExport_;
+    std::unique_ptr<ImportWindow> importWindow_;
 };
 
 } // namespace kalvenor

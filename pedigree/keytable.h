@@ -33,7 +33,7 @@ public:
     std::size_t bytes() const;
 
 private:
-    std::size_t slotOf(std::string_view key) const;
+    std::size_t slotOf(std::string_view key, std::uint32_t hash) const;
     std::string_view keyOf(const Entry& e) const
     {
         return std::string_view(pool_).substr(e.at, e.size);
@@ -42,7 +42,9 @@ private:
 
     std::string pool_;
     std::vector<Entry> entries_;
-    std::vector<std::int32_t> slots_; // an entry, or -1 for none
+    // Per slot the key's hash (high half) and its entry + 1 (low half; 0 for
+    // none): most probes end on the hash without touching the key's bytes.
+    std::vector<std::uint64_t> slots_;
 };
 
 } // namespace kalvenor::pedigree

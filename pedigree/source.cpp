@@ -38,12 +38,13 @@ void Source::stopWorker()
     cancel_ = true;
     worker_.join();
     cancel_ = false;
+    loading_ = false;
 }
 
 void Source::load(const Connection& like)
 {
     stopWorker();
-    done_ = false;
+    loading_ = true;
     // The worker gets the settings, never the window's connection.
     const ConnectParams params = like.params();
     const std::chrono::milliseconds idle = like.idleCheckLimit();
@@ -72,7 +73,6 @@ void Source::load(const Connection& like)
         mysql_thread_end();
         if (cancel_)
             return;
-        done_ = true;
         // Back on the window's thread; dropped when this object is gone by then.
         QMetaObject::invokeMethod(
             this,
@@ -88,6 +88,7 @@ void Source::finished(std::unique_ptr<Pedigree> pedigree, Stamp stamp, QString f
 {
     if (worker_.joinable())
         worker_.join();
+    loading_ = false;
     if (pedigree) {
         pedigree_ = std::move(pedigree);
         stamp_ = stamp;

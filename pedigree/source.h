@@ -47,7 +47,8 @@ public:
 
     // The pedigree, or null until the first load ends.
     const Pedigree* pedigree() const { return pedigree_.get(); }
-    bool loading() const { return worker_.joinable() && !done_; }
+    // Until the load's result is taken on the window's thread.
+    bool loading() const { return loading_; }
     // Why the last load failed (empty when it did not).
     const QString& failure() const { return failure_; }
 
@@ -74,7 +75,7 @@ private:
     QString failure_;
     std::thread worker_;
     std::atomic<bool> cancel_{false};
-    std::atomic<bool> done_{false};
+    bool loading_ = false;
     bool connectRefused_ = false;
 };
 

@@ -81,6 +81,10 @@ void TMain::build()
     Kontrolarodokmena1 = menuEntry(Chov1, u"Kontrolarodokmena1", u"&Kontrola rodokmeňa…"_s);
     Potomkoviaasurodenci1 =
         menuEntry(Chov1, u"Potomkoviaasurodenci1", u"&Potomkovia a súrodenci"_s);
+    Udaje1 = menuBar()->addMenu(u"Ú&daje"_s);
+    Udaje1->setObjectName(u"Udaje1"_s);
+    ExportCSV1 = menuEntry(Udaje1, u"ExportCSV1", u"&Export zoznamu do CSV…"_s);
+    ImportCSV1 = menuEntry(Udaje1, u"ImportCSV1", u"&Import jedincov z CSV…"_s);
     Nastavenia1 = menuBar()->addMenu(u"&Nastavenia"_s);
     Nastavenia1->setObjectName(u"Nastavenia1"_s);
     Nastavenia1->menuAction()->setObjectName(u"Nastavenia1Action"_s);
@@ -238,6 +242,8 @@ void TMain::connectSignals()
     ui::on(BitBtn3, &QPushButton::clicked, this, [this] { kalvenorClick(true, true); });
     ui::on(BitBtn2, &QPushButton::clicked, this, [this] { kalvenorClick(false, true); });
     ui::on(Button5, &QPushButton::clicked, this, &TMain::Button5Click);
+    ui::on(ExportCSV1, &QAction::triggered, this, &TMain::ExportCSV1Click);
+    ui::on(ImportCSV1, &QAction::triggered, this, &TMain::ImportCSV1Click);
     ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
     ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
            &TMain::ListView1ColumnClick);
@@ -283,6 +289,8 @@ void TMain::prihlaseny(const LoginUser& user)
     Nastavenia1->menuAction()->setEnabled(
         rights::enabled(rights::Command::SettingsMenu, user.rights));
     Automatickprideleniepohlav1->setEnabled(rights::enabled(rights::Command::AutoSex, user.rights));
+    ExportCSV1->setEnabled(rights::enabled(rights::Command::ExportCsv, user.rights));
+    ImportCSV1->setEnabled(rights::enabled(rights::Command::ImportCsv, user.rights));
 }
 
 void TMain::showUser(const QString& userName)
@@ -553,6 +561,25 @@ void TMain::Button5Click()
     const int entry = chovatel->currentIndex();
     links_.zoznam(entry >= 0 ? std::optional<int>(chovatel->itemData(entry).toInt())
                              : std::nullopt);
+}
+
+void TMain::ExportCSV1Click()
+{
+    // The rows in the order the list shows them, read through the model.
+    std::vector<int> ids;
+    ids.reserve(std::size_t(model->rowCount()));
+    for (int r = 0; r < model->rowCount(); ++r)
+        ids.push_back(model->data(model->index(r, 0), records::IdRole).toInt());
+    links_.exportCsv(ids);
+}
+
+void TMain::ImportCSV1Click()
+{
+    if (!links_.importCsv())
+        return;
+    if (links_.individualsChanged)
+        links_.individualsChanged();
+    nacitaj();
 }
 
 std::optional<int> TMain::selectedId() const

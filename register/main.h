@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -62,6 +63,10 @@ public:
         std::function<void()> kontrola;
         // "Chov > Potomkovia a súrodenci" for the selected individual's id.
         std::function<void(int id)> potomkovia;
+        // "Údaje": the list's ids, in the order shown, to a CSV file; and
+        // individuals from a CSV file (true when any were stored).
+        std::function<void(const std::vector<int>& ids)> exportCsv;
+        std::function<bool()> importCsv;
     };
 
     TMain(Session& session, Links links);
@@ -110,6 +115,8 @@ private:
     void BitBtn4Click();
     void kalvenorClick(bool preview, bool photo = false);
     void Button5Click();
+    void ExportCSV1Click();
+    void ImportCSV1Click();
     void ListView1DblClick();
     void ListView1ColumnClick(int column);
     Status checkedStatus() const;
@@ -136,12 +143,13 @@ private:
     QWidget* Panel1;
     QPushButton *Button1, *Button2, *foto1, *Button4, *BitBtn1, *BitBtn3, *Button3, *BitBtn2;
     IndividualListModel* model;
-    QMenu *Ciselniky1, *Nastavenia1;
+    QMenu *Ciselniky1, *Nastavenia1, *Udaje1;
     QMenu* Chov1;
     QAction* Kontrolarodokmena1;
     QAction* Potomkoviaasurodenci1;
     QAction *Chovatelia1, *Uzivatelia1;
     QAction *Databaza1, *Zostavy1, *Automatickprideleniepohlav1, *Webdesign1;
+    QAction *ExportCSV1, *ImportCSV1;
     QAction *Oprograme1, *Koniec1;
 
     // A radio button turned on by assistive technology toggles without a

@@ -1,9 +1,9 @@
 #include "reports/previewwindow.h"
 
-#include "reports/outputfile.h"
 #include "reports/pageview.h"
 #include "reports/progress.h"
 #include "resources/icons.h"
+#include "ui/outputfile.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
 

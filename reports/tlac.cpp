@@ -1,7 +1,7 @@
 #include "reports/tlac.h"
 
 #include "reports/output.h"
-#include "reports/outputfile.h"
+#include "ui/outputfile.h"
 #include "ui/radiogroup.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"

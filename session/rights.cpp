@@ -7,6 +7,7 @@ bool enabled(Command command, const Rights& user, bool rowSelected)
     switch (command) {
     case Command::Novy:
     case Command::AutoSex:
+    case Command::ImportCsv:
         return user.canEditData;
     case Command::Upravit:
     case Command::Foto:
@@ -14,6 +15,8 @@ bool enabled(Command command, const Rights& user, bool rowSelected)
         return rowSelected && user.canEditData;
     case Command::Kalvenor:
         return rowSelected && user.canPrint;
+    case Command::ExportCsv:
+        return user.canPrint;
     case Command::SettingsMenu:
         return user.settings;
     case Command::ManageOtherUsers:

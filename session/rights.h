@@ -24,6 +24,8 @@ enum class Command {
     ManageOtherUsers, // change, delete and history of other users
     UserRightBox,     // the user editor's check box "Správa užívateľov"
     BreederChange,    // breeders list: "Upraviť" and "Odstrániť"
+    ExportCsv,        // menu "Údaje": the list to a CSV file
+    ImportCsv,        // menu "Údaje": individuals from a CSV file
 };
 
 // Whether a command is open to the user; row commands also need a selected row.

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -309,6 +310,32 @@ TEST(Layout, RelativesWindow)
         });
         selectNumber(u"M1"_s);
         ctl<QAction>(&mainWindow(), "Potomkoviaasurodenci1")->trigger();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
+}
+
+TEST(Layout, ImportWindow)
+{
+    TestDatabase db;
+    smallRegister(db);
+    const QString file = scratchDir(u"layout-import"_s) + u"/jedinci.csv"_s;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(u"Číslo;Meno;Chovateľ;Pohlavie;Popis\r\nN1;Rex;Ján Ďurčo;pes;\"a\r\nb\"\r\n"
+                u"M1;Dupla;;suka;\r\nN2;Lord;Novák;;\r\n"_s.toUtf8());
+    }
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        ui::testing::fileName(file);
+        ui::testing::dialog([&](QDialog* d) {
+            ran = true;
+            expectTree(d, u"importcsv"_s);
+            d->reject();
+        });
+        ctl<QAction>(&mainWindow(), "ImportCSV1")->trigger();
     });
     runProgramFor(script);
     EXPECT_TRUE(ran);

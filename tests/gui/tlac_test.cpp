@@ -2,8 +2,8 @@
 // choice, the file names, and what stays from one opening to the next.
 #include "app/program.h"
 #include "reports/output.h"
-#include "reports/outputfile.h"
 #include "reports/tlac.h"
+#include "ui/outputfile.h"
 #include "ui/ui.h"
 
 #include "support/fixtures.h"

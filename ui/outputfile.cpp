@@ -1,4 +1,4 @@
-#include "reports/outputfile.h"
+#include "ui/outputfile.h"
 
 #include "ui/ui.h"
 
