@@ -8,6 +8,7 @@
 #include "app/databaza.h"
 #include "app/prihlasenie.h"
 #include "breeding/kontrola.h"
+#include "breeding/potomkovia.h"
 #include "breeding/skusobne.h"
 #include "exchange/importwindow.h"
 #include "exchange/listexport.h"
@@ -36,6 +37,7 @@ Program::~Program()
 {
     pedigree_.reset();
     skusobneParenie_.reset();
+    potomkovia_.reset();
     kontrola_.reset();
     importWindow_.reset();
     listExport_.reset();
@@ -78,6 +80,7 @@ void Program::createScreens()
     links.individualsChanged = [this] { pedigree_->changedHere(session_.connection()); };
     links.kontrola = [this] { kontrola_->zobraz(); };
     links.skusobneParenie = [this] { skusobneParenie_->zobraz(); };
+    links.potomkovia = [this](int id) { potomkovia_->zobraz(id); };
     links.exportCsv = [this](const std::vector<int>& ids) { listExport_->run(ids); };
     links.importCsv = [this] { return importWindow_->run(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
@@ -129,6 +132,11 @@ void Program::createScreens()
     check.changed = [this] { main_->nacitaj(); };
     kontrola_ = std::make_unique<TKontrola>(session_, *pedigree_, std::move(check), main_.get());
     skusobneParenie_ = std::make_unique<TSkusobneParenie>(session_, *pedigree_, main_.get());
+    TPotomkovia::Links relatives;
+    relatives.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
+    relatives.changed = [this] { main_->nacitaj(); };
+    potomkovia_ =
+        std::make_unique<TPotomkovia>(session_, *pedigree_, std::move(relatives), main_.get());
     listExport_ = std::make_unique<ListExport>(session_.connection(), main_.get());
     importWindow_ = std::make_unique<ImportWindow>(session_, main_.get());
 }

@@ -25,6 +25,7 @@ class TZostavy;
 class Treport_zoznam;
 class TKontrola;
 class TSkusobneParenie;
+class TPotomkovia;
 namespace pedigree {
 class Source;
 }
@@ -67,6 +68,7 @@ public:
     pedigree::Source* pedigree() const { return pedigree_.get(); }
     TKontrola* kontrola() const { return kontrola_.get(); }
     TSkusobneParenie* skusobneParenie() const { return skusobneParenie_.get(); }
+    TPotomkovia* potomkovia() const { return potomkovia_.get(); }
     ImportWindow* importWindow() const { return importWindow_.get(); }
 
 private:
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<THladaj_listview> hladajListview_;
     std::unique_ptr<TKontrola> kontrola_;
     std::unique_ptr<TSkusobneParenie> skusobneParenie_;
+    std::unique_ptr<TPotomkovia> potomkovia_;
     std::unique_ptr<ListExport> listExport_;
     std::unique_ptr<ImportWindow> importWindow_;
 };

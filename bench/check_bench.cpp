@@ -1,10 +1,12 @@
 // The pedigree check window on a register of N individuals (the first
 // argument, 1,000,000 by default): making both lists from the loaded
 // pedigree, and sorting them, against reading the pedigree on its worker and
-// against the main list's sort of the same individuals by number.
+// against the main list's sort of the same individuals by number; and
+// opening the offspring and siblings window on the most popular parent.
 #include "benchutil.h"
 #include "breeding/check.h"
 #include "breeding/checkmodels.h"
+#include "breeding/relatives.h"
 #include "data/connection.h"
 #include "pedigree/pedigree.h"
 #include "register/listmodel.h"
@@ -14,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -82,6 +86,55 @@ int run(int individuals)
         problemSorts.push_back(seconds(t));
     }
 
+    // The offspring and siblings window on the individual with the most
+    // offspring, and on one of them by the parent's usual role (father or
+    // mother), whose siblings are the others. Found beforehand: the window
+    // is given its individual.
+    std::int32_t popular = 0, one = 0;
+    {
+        const breeding::OffspringIndex index(*p);
+        for (std::int32_t place = 0; place < p->size(); ++place) {
+            if (index.count(place) > index.count(popular))
+                popular = place;
+        }
+        const std::vector<std::int32_t> offspring = index.offspring(popular);
+        const auto asSire = [&](std::int32_t o) {
+            return p->analysis().parents(o).sire == popular;
+        };
+        const bool sire = 2 * std::count_if(offspring.begin(), offspring.end(), asSire) >=
+                          std::ptrdiff_t(offspring.size());
+        const auto found = std::find_if(offspring.begin(), offspring.end(),
+                                        [&](std::int32_t o) { return asSire(o) == sire; });
+        one = found == offspring.end() ? popular : *found;
+    }
+    // Opening: the index of the whole pedigree, then the four lists of each;
+    // again: the lists alone, the index kept while the pedigree stays.
+    std::vector<double> relativeOpens, relativeAgain;
+    std::size_t mostOffspring = 0, siblings = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        std::array<breeding::RelativesModel, 4> lists;
+        settleHeap();
+        QElapsedTimer t;
+        t.start();
+        auto index = std::make_shared<const breeding::OffspringIndex>(*p);
+        for (const std::int32_t place : {popular, one}) {
+            breeding::Relatives r = breeding::relativesOf(*index, place);
+            if (place == popular)
+                mostOffspring = r.offspring.size();
+            else
+                siblings = r.full.size() + r.bySire.size() + r.byDam.size();
+            lists[0].setRows(index, std::move(r.offspring));
+            lists[1].setRows(index, std::move(r.full));
+            lists[2].setRows(index, std::move(r.bySire));
+            lists[3].setRows(index, std::move(r.byDam));
+            if (place == popular) {
+                relativeOpens.push_back(seconds(t));
+                t.restart();
+            }
+        }
+        relativeAgain.push_back(seconds(t));
+    }
+
     // The main list's sort of the same individuals by number.
     ListFilter all;
     all.status = Status::All;
@@ -121,6 +174,13 @@ int run(int individuals)
                 "<= 1 per row)\n",
                 median(problemSorts) / mainSort * double(p->size()) /
                     double(std::max<std::size_t>(1, problems)));
+    std::printf(
+        "relatives_open_s %.4f (offspring index and lists: the %zu offspring of the most popular "
+        "parent)  again_s %.6f (lists alone: the %zu siblings of one of them)\n",
+        median(relativeOpens), mostOffspring, median(relativeAgain), siblings);
+    std::printf("relatives_ratio %.4f (offspring and siblings window / pedigree read; goal <= "
+                "0.01)\n",
+                median(relativeOpens) / read);
     return 0;
 }
 

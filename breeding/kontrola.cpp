@@ -2,6 +2,7 @@
 
 #include "breeding/check.h"
 #include "breeding/checkmodels.h"
+#include "breeding/sortedlist.h"
 #include "pedigree/source.h"
 #include "session/session.h"
 #include "ui/listview.h"
@@ -9,7 +10,6 @@
 #include "ui/ui.h"
 #include "ui/widgets.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,27 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace kalvenor {
 
-namespace {
-
-// The wait cursor while a long list sorts.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-QTableView* list(QWidget* parent, const QString& name, const QString& accessible,
-                 QAbstractItemModel* model)
-{
-    QTableView* v = listview::create(parent, name, model);
-    v->setAccessibleName(accessible);
-    v->horizontalHeader()->setSectionsClickable(true);
-    return v;
-}
-
-} // namespace
-
 TKontrola::TKontrola(Session& session, pedigree::Source& source, Links links, QWidget* parent)
     : QDialog(parent), session_(session), source_(source), links_(std::move(links)),
       problems_(new breeding::ProblemModel(this)),
@@ -58,8 +37,9 @@ TKontrola::TKontrola(Session& session, pedigree::Source& source, Links links, QW
     TabSheet1->setObjectName(u"TabSheet1"_s);
     auto* TabSheet2 = new QWidget;
     TabSheet2->setObjectName(u"TabSheet2"_s);
-    ListView1 = list(TabSheet1, u"ListView1"_s, u"Problémy"_s, problems_);
-    ListView2 = list(TabSheet2, u"ListView2"_s, u"Koeficienty inbrídingu"_s, coefficients_);
+    ListView1 = breeding::sortedList(TabSheet1, u"ListView1"_s, u"Problémy"_s, problems_);
+    ListView2 =
+        breeding::sortedList(TabSheet2, u"ListView2"_s, u"Koeficienty inbrídingu"_s, coefficients_);
     for (auto [page, view] : {std::pair{TabSheet1, ListView1}, std::pair{TabSheet2, ListView2}}) {
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(4, 4, 4, 4);
@@ -108,8 +88,6 @@ TKontrola::TKontrola(Session& session, pedigree::Source& source, Links links, QW
     for (QTableView* v : {ListView1, ListView2}) {
         v->installEventFilter(this);
         ui::on(v, &QTableView::doubleClicked, this, &TKontrola::BitBtn2Click);
-        ui::on(v->horizontalHeader(), &QHeaderView::sectionClicked, this,
-               [this, v](int column) { columnClick(v, column); });
         connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this] { enableBySelection(); });
     }
@@ -218,18 +196,6 @@ void TKontrola::BitBtn2Click()
     // Found again now, or once the pedigree is read again.
     if (check_)
         reselect_.reset();
-}
-
-void TKontrola::columnClick(QTableView* v, int column)
-{
-    const WaitCursor wait;
-    if (v == ListView1) {
-        problems_->sortBy(column, problemDescending_[std::size_t(column)]);
-        problemDescending_[std::size_t(column)] = !problemDescending_[std::size_t(column)];
-    } else {
-        coefficients_->sortBy(column, coefficientDescending_[std::size_t(column)]);
-        coefficientDescending_[std::size_t(column)] = !coefficientDescending_[std::size_t(column)];
-    }
 }
 
 } // namespace kalvenor

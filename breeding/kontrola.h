@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,7 +57,6 @@ private:
     QTableView* currentList() const;
     void enableBySelection();
     void BitBtn2Click();
-    void columnClick(QTableView* list, int column);
 
     Session& session_;
     pedigree::Source& source_;
@@ -66,8 +64,6 @@ private:
     std::shared_ptr<const breeding::Check> check_;
     // The individual just edited, selected again once its pedigree is back.
     std::optional<int> reselect_;
-    std::array<bool, 3> problemDescending_{};
-    std::array<bool, 6> coefficientDescending_{};
 
     breeding::ProblemModel* problems_;
     breeding::CoefficientModel* coefficients_;

@@ -80,6 +80,8 @@ void TMain::build()
     Chov1->setObjectName(u"Chov1"_s);
     Kontrolarodokmena1 = menuEntry(Chov1, u"Kontrolarodokmena1", u"&Kontrola rodokmeňa…"_s);
     Skusobneparenie1 = menuEntry(Chov1, u"Skusobneparenie1", u"&Skúšobné párenie…"_s);
+    Potomkoviaasurodenci1 =
+        menuEntry(Chov1, u"Potomkoviaasurodenci1", u"&Potomkovia a súrodenci"_s);
     Udaje1 = menuBar()->addMenu(u"Ú&daje"_s);
     Udaje1->setObjectName(u"Udaje1"_s);
     ExportCSV1 = menuEntry(Udaje1, u"ExportCSV1", u"&Export zoznamu do CSV…"_s);
@@ -216,6 +218,10 @@ void TMain::connectSignals()
     ui::on(Skusobneparenie1, &QAction::triggered, this, [this] {
         if (links_.skusobneParenie)
             links_.skusobneParenie();
+    });
+    ui::on(Potomkoviaasurodenci1, &QAction::triggered, this, [this] {
+        if (const std::optional<int> id = selectedId(); id && links_.potomkovia)
+            links_.potomkovia(*id);
     });
     connect(Koniec1, &QAction::triggered, this, &QWidget::close);
     toggledReload_->setSingleShot(true);
@@ -354,6 +360,8 @@ void TMain::enableBySelection()
         b->setEnabled(rights::enabled(rights::Command::Upravit, user, selected));
     for (QPushButton* b : {BitBtn1, BitBtn3, Button3, BitBtn2})
         b->setEnabled(rights::enabled(rights::Command::Kalvenor, user, selected));
+    // Only reads: open to every user with a row.
+    Potomkoviaasurodenci1->setEnabled(selected);
 }
 
 void TMain::nacitaj()

@@ -63,6 +63,8 @@ public:
         std::function<void()> kontrola;
         // "Chov > Skúšobné párenie".
         std::function<void()> skusobneParenie;
+        // "Chov > Potomkovia a súrodenci" for the selected individual's id.
+        std::function<void(int id)> potomkovia;
         // "Údaje": the list's ids, in the order shown, to a CSV file; and
         // individuals from a CSV file (true when any were stored).
         std::function<void(const std::vector<int>& ids)> exportCsv;
@@ -147,6 +149,7 @@ private:
     QMenu* Chov1;
     QAction* Kontrolarodokmena1;
     QAction* Skusobneparenie1;
+    QAction* Potomkoviaasurodenci1;
     QAction *Chovatelia1, *Uzivatelia1;
     QAction *Databaza1, *Zostavy1, *Automatickprideleniepohlav1, *Webdesign1;
     QAction *ExportCSV1, *ImportCSV1;

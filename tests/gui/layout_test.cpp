@@ -317,6 +317,29 @@ TEST(Layout, TrialMatingWindow)
     EXPECT_TRUE(ran);
 }
 
+TEST(Layout, RelativesWindow)
+{
+    TestDatabase db;
+    smallRegister(db);
+    ModalScript script;
+    bool ran = false;
+    loginAndRun(script, u"janko"_s, u"heslo"_s, [&] {
+        ui::testing::dialog([&](QDialog* d) {
+            ran = true;
+            // Once the pedigree, read on its worker, is there.
+            const QTableView* offspring = ctl<QTableView>(d, "ListView1");
+            EXPECT_TRUE(
+                QTest::qWaitFor([offspring] { return offspring->model()->rowCount() == 1; }));
+            expectTree(d, u"potomkovia"_s);
+            d->reject();
+        });
+        selectNumber(u"M1"_s);
+        ctl<QAction>(&mainWindow(), "Potomkoviaasurodenci1")->trigger();
+    });
+    runProgramFor(script);
+    EXPECT_TRUE(ran);
+}
+
 TEST(Layout, ImportWindow)
 {
     TestDatabase db;
