@@ -167,35 +167,19 @@ void TKontrola::enableBySelection()
 
 bool TKontrola::eventFilter(QObject* watched, QEvent* e)
 {
-    if ((watched == ListView1 || watched == ListView2) && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ui::guard([this] { BitBtn2Click(); });
-            return true;
-        }
+    if (breeding::isEnter(e) && (watched == ListView1 || watched == ListView2)) {
+        ui::guard([this] { BitBtn2Click(); });
+        return true;
     }
     return QDialog::eventFilter(watched, e);
 }
 
 void TKontrola::BitBtn2Click()
 {
-    QTableView* v = currentList();
-    const std::optional<int> id = listview::selectedId(v);
-    if (!id || !BitBtn2->isEnabled())
-        return;
-    reselect_ = id;
-    listview::visit(
-        v, id,
-        {links_.jedinec,
-         [](const QString& cislo) { return records::goneMessage(u"Jedinec "_s + cislo); },
-         [this] {
-             if (links_.changed)
-                 links_.changed();
-             nacitaj();
-         }});
-    // Found again now, or once the pedigree is read again.
-    if (check_)
-        reselect_.reset();
+    if (BitBtn2->isEnabled())
+        breeding::editSelected(
+            currentList(), links_, reselect_, [this] { nacitaj(); },
+            [this] { return check_ != nullptr; });
 }
 
 } // namespace kalvenor

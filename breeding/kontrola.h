@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editresult.h"
+#include "breeding/sortedlist.h"
 
 #include <QDialog>
 
@@ -35,12 +35,7 @@ class TKontrola : public QDialog {
     Q_OBJECT
 public:
     // Windows it opens and what it tells; the start-up code supplies them.
-    struct Links {
-        // The individual editor for an id.
-        std::function<EditResult(std::optional<int> id)> jedinec;
-        // An individual was changed through the editor from here.
-        std::function<void()> changed;
-    };
+    using Links = breeding::EditorLinks;
 
     TKontrola(Session& session, pedigree::Source& source, Links links, QWidget* parent);
     ~TKontrola() override;

@@ -197,36 +197,20 @@ void TPotomkovia::enableBySelection()
 
 bool TPotomkovia::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        std::find(lists_.begin(), lists_.end(), watched) != lists_.end()) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ui::guard([this] { BitBtn2Click(); });
-            return true;
-        }
+    if (breeding::isEnter(e) && (watched->isWidgetType() && std::find(lists_.begin(), lists_.end(),
+                                                                      watched) != lists_.end())) {
+        ui::guard([this] { BitBtn2Click(); });
+        return true;
     }
     return QDialog::eventFilter(watched, e);
 }
 
 void TPotomkovia::BitBtn2Click()
 {
-    QTableView* v = currentList();
-    const std::optional<int> id = listview::selectedId(v);
-    if (!id || !BitBtn2->isEnabled())
-        return;
-    reselect_ = id;
-    listview::visit(
-        v, id,
-        {links_.jedinec,
-         [](const QString& cislo) { return records::goneMessage(u"Jedinec "_s + cislo); },
-         [this] {
-             if (links_.changed)
-                 links_.changed();
-             nacitaj();
-         }});
-    // Found again now, or once the pedigree is read again.
-    if (index_)
-        reselect_.reset();
+    if (BitBtn2->isEnabled())
+        breeding::editSelected(
+            currentList(), links_, reselect_, [this] { nacitaj(); },
+            [this] { return index_ != nullptr; });
 }
 
 } // namespace kalvenor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editresult.h"
+#include "breeding/sortedlist.h"
 
 #include <QDialog>
 
@@ -33,12 +33,7 @@ class RelativesModel;
 class TPotomkovia : public QDialog {
     Q_OBJECT
 public:
-    struct Links {
-        // The individual editor for an id.
-        std::function<EditResult(std::optional<int> id)> jedinec;
-        // An individual was changed through the editor from here.
-        std::function<void()> changed;
-    };
+    using Links = breeding::EditorLinks;
 
     TPotomkovia(Session& session, pedigree::Source& source, Links links, QWidget* parent);
     ~TPotomkovia() override;

@@ -2,10 +2,12 @@
 
 #include "breeding/checkmodels.h"
 #include "ui/listview.h"
+#include "ui/records.h"
 #include "ui/ui.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
 
 #include <memory>
@@ -41,6 +43,36 @@ QTableView* sortedList(QWidget* parent, const QString& name, const QString& acce
         (*descending)[std::size_t(column)] = !(*descending)[std::size_t(column)];
     });
     return v;
+}
+
+bool isEnter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void editSelected(QTableView* list, const EditorLinks& links, std::optional<int>& reselect,
+                  const std::function<void()>& reload, const std::function<bool()>& rowsReady)
+{
+    const std::optional<int> id = listview::selectedId(list);
+    if (!id)
+        return;
+    reselect = id;
+    listview::visit(list, id,
+                    {links.jedinec,
+                     [](const QString& cislo) {
+                         return records::goneMessage(QStringLiteral("Jedinec ") + cislo);
+                     },
+                     [&links, &reload] {
+                         if (links.changed)
+                             links.changed();
+                         reload();
+                     }});
+    // Found again now, or once the pedigree is read again.
+    if (rowsReady())
+        reselect.reset();
 }
 
 } // namespace kalvenor::breeding

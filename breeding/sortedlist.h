@@ -1,7 +1,13 @@
 #pragma once
 
+#include "ui/editresult.h"
+
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+class QEvent;
 class QTableView;
 class QWidget;
 
@@ -13,5 +19,21 @@ class SortedRows;
 // the next click on it the other way, under the wait cursor.
 QTableView* sortedList(QWidget* parent, const QString& name, const QString& accessible,
                        SortedRows* model);
+
+// What a breeding window's lists open: the individual editor, and what
+// follows an individual changed through it.
+struct EditorLinks {
+    std::function<EditResult(std::optional<int> id)> jedinec;
+    std::function<void()> changed;
+};
+
+// Enter or Return pressed: a list's key for "Upraviť".
+bool isEnter(const QEvent* event);
+
+// Opens the editor on the list's selected individual; after a change the
+// links are told and the window reloads, the individual selected again
+// (`reselect` keeps it while the pedigree is still to be read again).
+void editSelected(QTableView* list, const EditorLinks& links, std::optional<int>& reselect,
+                  const std::function<void()>& reload, const std::function<bool()>& rowsReady);
 
 } // namespace kalvenor::breeding
