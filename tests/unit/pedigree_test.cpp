@@ -1,4 +1,5 @@
 // Inbreeding coefficients and generations of the known pedigree.
+#include "pedigree/boxes.h"
 #include "pedigree/graph.h"
 
 #include <gtest/gtest.h>
@@ -289,4 +290,44 @@ TEST(Inbreeding, AChainOfAMillionAncestors)
     EXPECT_NEAR(a.equivalentGenerations(0), 1.0, 1e-6);
     EXPECT_EQ(a.completeGenerations(0), 0);
     EXPECT_FALSE(a.inLoop(0));
+}
+
+TEST(ChartBoxes, AncestorsByBoxAndTheirMarks)
+{
+    // A is the father of S, of B (S's mother) and of D: he stands in three
+    // boxes; C's side is unknown above her.
+    const Built b = build({{"A", "", ""},
+                           {"B", "A", ""},
+                           {"C", "", ""},
+                           {"S", "A", "B"},
+                           {"D", "A", "C"},
+                           {"X", "S", "D"}});
+    const auto at = [&](const char* name) { return b.place.at(name); };
+    const Boxes boxes = chartBoxes(b.analysis, b.analysis.parents(at("X")));
+    std::map<int, std::int32_t> known;
+    for (int i = 0; i < kBoxes; ++i)
+        if (boxes[std::size_t(i)] != kUnknown)
+            known[i] = boxes[std::size_t(i)];
+    const std::map<int, std::int32_t> expected{{boxIndex(1, 1), at("S")}, {boxIndex(1, 2), at("D")},
+                                               {boxIndex(2, 1), at("A")}, {boxIndex(2, 2), at("B")},
+                                               {boxIndex(2, 3), at("A")}, {boxIndex(2, 4), at("C")},
+                                               {boxIndex(3, 3), at("A")}};
+    EXPECT_EQ(known, expected);
+    EXPECT_EQ(boxIndex(4, 16), kBoxes - 1);
+
+    const auto marks = repeatedMarks(boxes);
+    for (int i = 0; i < kBoxes; ++i) {
+        const bool isA = boxes[std::size_t(i)] == at("A");
+        EXPECT_EQ(marks[std::size_t(i)], isA ? u'A' : char16_t(0)) << "box " << i;
+    }
+
+    // A planned pair: two full siblings share both parents in both halves.
+    const Built s = build({{"F", "", ""}, {"M", "", ""}, {"P", "F", "M"}, {"Q", "F", "M"}});
+    const Boxes planned = chartBoxes(s.analysis, Parents{s.place.at("P"), s.place.at("Q")});
+    const auto siblingMarks = repeatedMarks(planned);
+    EXPECT_EQ(siblingMarks[std::size_t(boxIndex(2, 1))], u'A');
+    EXPECT_EQ(siblingMarks[std::size_t(boxIndex(2, 3))], u'A');
+    EXPECT_EQ(siblingMarks[std::size_t(boxIndex(2, 2))], u'B');
+    EXPECT_EQ(siblingMarks[std::size_t(boxIndex(2, 4))], u'B');
+    EXPECT_EQ(siblingMarks[std::size_t(boxIndex(1, 1))], 0);
 }
