@@ -116,7 +116,7 @@ void Program::createScreens()
     historia_ = std::make_unique<Thistoria>(session_, main_.get());
     jedinec_ = std::make_unique<Tjedinec>(session_, pedigree_.get(), main_.get());
     tlac_ = std::make_unique<Ttlac>(*output_, main_.get());
-    zostavy_ = std::make_unique<TZostavy>(session_, *output_, *tlac_, main_.get());
+    zostavy_ = std::make_unique<TZostavy>(session_, *output_, *tlac_, pedigree_.get(), main_.get());
     chovatel_ = std::make_unique<Tchovatel>(session_, main_.get());
     Tchovatelia::Links breeders;
     breeders.chovatel = [this](std::optional<int> id) { return chovatel_->edit(id); };
@@ -131,7 +131,12 @@ void Program::createScreens()
     // The editor told the pedigree of its save; the main list shows it too.
     check.changed = [this] { main_->nacitaj(); };
     kontrola_ = std::make_unique<TKontrola>(session_, *pedigree_, std::move(check), main_.get());
-    skusobneParenie_ = std::make_unique<TSkusobneParenie>(session_, *pedigree_, main_.get());
+    skusobneParenie_ = std::make_unique<TSkusobneParenie>(
+        session_, *pedigree_,
+        [this](int otec, int matka, bool preview, QWidget* over) {
+            zostavy_->skusobnyKalvenor(otec, matka, preview, over);
+        },
+        main_.get());
     TPotomkovia::Links relatives;
     relatives.jedinec = [this](std::optional<int> id) { return jedinec_->edit(id); };
     relatives.changed = [this] { main_->nacitaj(); };

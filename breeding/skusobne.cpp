@@ -2,6 +2,7 @@
 
 #include "breeding/trialmodel.h"
 #include "pedigree/source.h"
+#include "session/rights.h"
 #include "session/session.h"
 #include "ui/listview.h"
 #include "ui/ui.h"
@@ -59,8 +60,9 @@ QComboBox* picker(QWidget* parent, const QString& name, QAbstractItemModel* mode
 
 } // namespace
 
-TSkusobneParenie::TSkusobneParenie(Session& session, pedigree::Source& source, QWidget* parent)
-    : QDialog(parent), session_(session), source_(source),
+TSkusobneParenie::TSkusobneParenie(Session& session, pedigree::Source& source, Chart chart,
+                                   QWidget* parent)
+    : QDialog(parent), session_(session), source_(source), chart_(std::move(chart)),
       fathers_(new breeding::ParentChoices(0, this)),
       mothers_(new breeding::ParentChoices(1, this)), ancestors_(new breeding::AncestorModel(this))
 {
@@ -93,6 +95,8 @@ TSkusobneParenie::TSkusobneParenie(Session& session, pedigree::Source& source, Q
     }
     Button1 = ui::button(this, u"Button1"_s, u"Zavrieť"_s);
     Button1->setMinimumWidth(110);
+    Button2 = ui::button(this, u"Button2"_s, u"&Náhľad kalvenora"_s);
+    Button3 = ui::button(this, u"Button3"_s, u"&Tlačiť kalvenor"_s);
 
     auto* pair = new QGridLayout;
     pair->addWidget(Label1, 0, 0);
@@ -101,6 +105,8 @@ TSkusobneParenie::TSkusobneParenie(Session& session, pedigree::Source& source, Q
     pair->addWidget(matka, 1, 1);
     pair->setColumnStretch(1, 1);
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Button2);
+    bottom->addWidget(Button3);
     bottom->addStretch();
     bottom->addWidget(Button1);
     auto* top = new QVBoxLayout(this);
@@ -115,6 +121,8 @@ TSkusobneParenie::TSkusobneParenie(Session& session, pedigree::Source& source, Q
 
     ui::buttonKeys(this);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(Button2, &QPushButton::clicked, this, [this] { kalvenorClick(true); });
+    ui::on(Button3, &QPushButton::clicked, this, [this] { kalvenorClick(false); });
     for (QComboBox* c : {otec, matka}) {
         ui::on(c, &QComboBox::currentIndexChanged, this, [this] { prepocitaj(); });
         // Enter reads what was typed.
@@ -161,6 +169,7 @@ void TSkusobneParenie::zobraz()
     // while the window was closed emptied them.
     if (!fathers_->pedigree() || fathers_->pedigree() != source_.pedigree())
         naplnVyber();
+    enableCommands();
     otec->setFocus();
     ui::exec(this);
 }
@@ -221,6 +230,7 @@ void TSkusobneParenie::vyberTyped(QComboBox* c, breeding::ParentChoices* choices
 
 void TSkusobneParenie::prepocitaj()
 {
+    enableCommands();
     const pedigree::Pedigree* p = source_.pedigree();
     const int f = otec->currentIndex(), m = matka->currentIndex();
     if (source_.loading() || !p || f < 0 || m < 0 || f >= fathers_->rowCount() ||
@@ -238,6 +248,25 @@ void TSkusobneParenie::prepocitaj()
     ancestors_->setMating(p, std::move(t));
     if (ancestors_->rowCount() > 0)
         ListView1->selectRow(0);
+}
+
+void TSkusobneParenie::enableCommands()
+{
+    const bool pair = !source_.loading() && source_.pedigree() && otec->currentIndex() >= 0 &&
+                      matka->currentIndex() >= 0 && fathers_->pedigree() == source_.pedigree();
+    for (QPushButton* b : {Button2, Button3})
+        b->setEnabled(rights::enabled(rights::Command::Kalvenor, session_.CurrentUser, pair));
+}
+
+void TSkusobneParenie::kalvenorClick(bool preview)
+{
+    const int f = otec->currentIndex(), m = matka->currentIndex();
+    const pedigree::Pedigree* p = fathers_->pedigree();
+    if (!p || f < 0 || m < 0)
+        return;
+    // Ids, not places: the chart's run may read the pedigree again.
+    const int father = p->id(fathers_->place(f)), mother = p->id(mothers_->place(m));
+    chart_(father, mother, preview, this);
 }
 
 void TSkusobneParenie::columnClick(int column)

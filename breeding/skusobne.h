@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -29,7 +30,10 @@ class ParentChoices;
 class TSkusobneParenie : public QDialog {
     Q_OBJECT
 public:
-    TSkusobneParenie(Session& session, pedigree::Source& source, QWidget* parent);
+    // The chart of the planned offspring of two individuals (ids), to the
+    // preview or through the output dialog, over this window.
+    using Chart = std::function<void(int otec, int matka, bool preview, QWidget* over)>;
+    TSkusobneParenie(Session& session, pedigree::Source& source, Chart chart, QWidget* parent);
     ~TSkusobneParenie() override;
 
     // Shows the window modally with the pedigree as it is now.
@@ -45,9 +49,13 @@ private:
     void vyberTyped(QComboBox* combo, breeding::ParentChoices* choices);
     void prepocitaj();
     void columnClick(int column);
+    void kalvenorClick(bool preview);
+    // The chart commands: with the print right, for a picked pair.
+    void enableCommands();
 
     Session& session_;
     pedigree::Source& source_;
+    Chart chart_;
     breeding::ParentChoices *fathers_, *mothers_;
     breeding::AncestorModel* ancestors_;
     std::array<bool, 5> descending_{};
@@ -56,7 +64,7 @@ private:
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
     QComboBox *otec, *matka;
     QTableView* ListView1;
-    QPushButton* Button1;
+    QPushButton *Button1, *Button2, *Button3;
 };
 
 } // namespace kalvenor

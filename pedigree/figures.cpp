@@ -17,6 +17,23 @@ QString percent(double share, int decimals)
     return slovak.toString(share * 100.0, 'f', decimals) + u" %"_s;
 }
 
+namespace {
+
+QString line(double inbreeding, int complete, double completeness)
+{
+    return u"Koeficient inbrídingu: %1 · úplné generácie %2 · úplnosť %3"_s.arg(
+        percent(inbreeding), QString::number(complete), percent(completeness, 0));
+}
+
+QString loopLine(bool itself)
+{
+    return itself ? u"Koeficient inbrídingu: — (jedinec je sám sebe predkom)"_s
+                  : u"Koeficient inbrídingu: — (medzi predkami je jedinec, ktorý je sám sebe "
+                    u"predkom)"_s;
+}
+
+} // namespace
+
 QString figuresLine(const Pedigree* pedigree, bool loading, int id)
 {
     if (!pedigree)
@@ -25,15 +42,15 @@ QString figuresLine(const Pedigree* pedigree, bool loading, int id)
     if (!place)
         return loading ? Source::loadingText() : QString();
     const Analysis& a = pedigree->analysis();
-    if (a.inLoop(*place)) {
-        return a.loopThrough(*place).empty()
-                   ? u"Koeficient inbrídingu: — (medzi predkami je jedinec, ktorý je sám sebe "
-                     u"predkom)"_s
-                   : u"Koeficient inbrídingu: — (jedinec je sám sebe predkom)"_s;
-    }
-    return u"Koeficient inbrídingu: %1 · úplné generácie %2 · úplnosť %3"_s.arg(
-        percent(a.inbreeding(*place)), QString::number(a.completeGenerations(*place)),
-        percent(a.completeness(*place), 0));
+    if (a.inLoop(*place))
+        return loopLine(!a.loopThrough(*place).empty());
+    return line(a.inbreeding(*place), a.completeGenerations(*place), a.completeness(*place));
+}
+
+QString offspringLine(const Pedigree& pedigree, Parents parents)
+{
+    const Analysis::Offspring o = pedigree.analysis().offspring(parents);
+    return o.loop ? loopLine(false) : line(o.inbreeding, o.complete, o.completeness);
 }
 
 } // namespace kalvenor::pedigree

@@ -123,18 +123,16 @@ void Analysis::generations()
         generationsOf(std::size_t(place));
 }
 
-void Analysis::generationsOf(std::size_t i)
+Analysis::Generations Analysis::generationsAbove(Parents p) const
 {
-    const Parents& p = parents_[i];
-    double equivalent = 0;
+    Generations out;
     std::array<double, 2> side{};
-    known_[i] = {};
     for (int parent = 0; parent < 2; ++parent) {
         const std::int32_t q = parent == 0 ? p.sire : p.dam;
         if (q == kUnknown)
             continue;
         const auto& above = known_[std::size_t(q)];
-        equivalent += 0.5 * (1.0 + equivalent_[std::size_t(q)]);
+        out.equivalent += 0.5 * (1.0 + equivalent_[std::size_t(q)]);
         // The parent fills one of the generation's two places; its own known
         // ancestors fill the side's places further up.
         double share = 0.5;
@@ -142,18 +140,42 @@ void Analysis::generationsOf(std::size_t i)
             share += double(above[std::size_t(g)]) / double(4 << g);
         side[std::size_t(parent)] = share / kCompletenessGenerations;
         for (int g = 0; g < kCompletenessGenerations - 1; ++g)
-            known_[i][std::size_t(g)] =
-                std::uint8_t(known_[i][std::size_t(g)] + (g == 0 ? 1 : above[std::size_t(g - 1)]));
+            out.known[std::size_t(g)] =
+                std::uint8_t(out.known[std::size_t(g)] + (g == 0 ? 1 : above[std::size_t(g - 1)]));
     }
-    equivalent_[i] = float(equivalent);
-    complete_[i] = p.sire != kUnknown && p.dam != kUnknown
-                       ? std::int16_t(1 + std::min(complete_[std::size_t(p.sire)],
-                                                   complete_[std::size_t(p.dam)]))
-                       : std::int16_t(0);
+    out.complete = p.sire != kUnknown && p.dam != kUnknown
+                       ? 1 + std::min(complete_[std::size_t(p.sire)], complete_[std::size_t(p.dam)])
+                       : 0;
     // Each side holds at most half of every generation, so a complete
     // pedigree gives 4 * 1/2 * 1/2 / 1 = 1.
     const double sum = side[0] + side[1];
-    completeness_[i] = sum > 0 ? float(4 * side[0] * side[1] / sum) : 0.0F;
+    out.completeness = sum > 0 ? 4 * side[0] * side[1] / sum : 0.0;
+    return out;
+}
+
+void Analysis::generationsOf(std::size_t i)
+{
+    const Generations g = generationsAbove(parents_[i]);
+    known_[i] = g.known;
+    equivalent_[i] = float(g.equivalent);
+    complete_[i] = std::int16_t(g.complete);
+    completeness_[i] = float(g.completeness);
+}
+
+Analysis::Offspring Analysis::offspring(Parents parents) const
+{
+    Offspring o;
+    for (std::int32_t q : {parents.sire, parents.dam})
+        o.loop = o.loop || (q != kUnknown && inLoop(q));
+    if (o.loop)
+        return o;
+    const Generations g = generationsAbove(parents);
+    o.complete = g.complete;
+    o.equivalent = g.equivalent;
+    o.completeness = g.completeness;
+    if (parents.sire != kUnknown && parents.dam != kUnknown)
+        o.inbreeding = 0.5 * relationship(parents.sire, parents.dam);
+    return o;
 }
 
 void Analysis::coefficients(const Stop& stop)

@@ -70,6 +70,17 @@ public:
     // its figures out; returns its place.
     std::int32_t addLeaf(Parents parents);
 
+    // The figures an offspring of these parents would have (a planned
+    // mating), without placing it. One caller at a time.
+    struct Offspring {
+        bool loop = false; // a parent is in a loop: no figures
+        double inbreeding = 0;
+        int complete = 0;
+        double equivalent = 0;
+        double completeness = 0;
+    };
+    Offspring offspring(Parents parents) const;
+
     // Ancestors visited while the coefficients were worked out; the same
     // pedigree always gives the same count.
     std::uint64_t work() const { return work_; }
@@ -81,6 +92,14 @@ private:
     void order();
     void generations();
     void generationsOf(std::size_t i);
+    // What the parents give an individual: its generations and completeness.
+    struct Generations {
+        std::array<std::uint8_t, 4> known{};
+        double equivalent = 0;
+        int complete = 0;
+        double completeness = 0;
+    };
+    Generations generationsAbove(Parents parents) const;
     void coefficients(const Stop& stop);
     // What a pass touches of one individual, in one place: a pass jumps
     // from relative to relative, and each jump costs a cache line, not six.

@@ -3,6 +3,7 @@
 #include "data/error.h"
 
 #include <QColor>
+#include <QString>
 
 #include <array>
 
@@ -13,6 +14,10 @@ class Query;
 
 namespace engine {
 class Project;
+}
+
+namespace pedigree {
+class Pedigree;
 }
 
 namespace chart {
@@ -52,13 +57,46 @@ enum class Photo { Without, With };
 // the chart is still the chart.
 void setPhoto(Query& query, int id, engine::Project& project);
 
+// Whom a chart is of: an individual, or the planned offspring of a pair.
+struct Subject {
+    // An individual's chart (so an id converts as it is).
+    Subject(int individual) : id(individual) {} // NOLINT(google-explicit-constructor)
+    static Subject planned(int father, int mother);
+    bool isPlanned() const { return id < 0; }
+
+    int id = -1;
+    int father = -1, mother = -1; // of a planned offspring
+};
+
+// What the chart read into one ancestor box: whether its lookup found a row,
+// and that row's own number and name.
+struct Ancestor {
+    bool found = false;
+    QString number, name;
+};
+using Ancestors = std::array<Ancestor, 30>;
+
 // The steps of a chart run between the output choice and the execution: the
 // settings, the individual, its breeder, the photo step when asked for, and
 // the 30 ancestors (33 or 34 statements on one query), each value written
 // into its component of the project, which opens (loads its file) at the
-// first write.
-void fill(Connection& connection, int userId, int id, engine::Project& project,
-          Photo photo = Photo::Without);
+// first write. A planned offspring has no number, name, breeder or photo: its
+// heading says "Skúšobné párenie" and its parents' boxes hold the pair, read
+// by their ids; the lookups above them are an individual's.
+Ancestors fill(Connection& connection, int userId, const Subject& subject,
+               engine::Project& project, Photo photo = Photo::Without);
+
+// Whether the pedigree in memory has the ancestors the chart read in its
+// boxes (false when another workstation changed them since it was read).
+bool agrees(const pedigree::Pedigree& pedigree, const Subject& subject,
+            const Ancestors& ancestors);
+
+// The pedigree's part of a chart: the figures' line in "koeficient" and a
+// letter in the mark ("S1B1Z" …) of every box of an ancestor that stands in
+// more than one. Without a pedigree the line and marks stay empty; a file
+// without these components is printed without them.
+void annotate(const pedigree::Pedigree* pedigree, const Subject& subject,
+              engine::Project& project);
 
 } // namespace chart
 } // namespace kalvenor

@@ -21,10 +21,14 @@ LEFT, TOP, RIGHT, BOTTOM = 10.0, 10.0, 287.0, 200.0
 COLUMN_X = 17.0
 BOX_W = 63.5
 STEP = 67.5
-AREA_TOP, AREA_BOTTOM = 48.6, 198.8
+AREA_TOP, AREA_BOTTOM = 53.1, 198.8
 SLOT = (AREA_BOTTOM - AREA_TOP) / 16
 GAP = 0.7  # between two boxes of the last column
 PAD_X = 1.5
+# The right edge of every box keeps room for the mark of an ancestor that
+# stands in several boxes.
+MARK_W = 4.0
+MARK_PEN = 0.6
 # With the photo, the parents' boxes are this high and the photo's box lies
 # between them, in the parents' column, clear of every text.
 PHOTO_PARENT_H = 52.0
@@ -61,8 +65,10 @@ def label(text, x, y, w, h, size=7.0, bold=False, italic=False, color=CAPTION, a
     return c
 
 
-def text(name, x, y, w, h, size, bold=False):
-    return {"name": name, "kind": "text", "rect": rect(x, y, w, h), "font": font(size, bold)}
+def text(name, x, y, w, h, size, bold=False, **extra):
+    c = {"name": name, "kind": "text", "rect": rect(x, y, w, h), "font": font(size, bold)}
+    c.update(extra)
+    return c
 
 
 def memo(name, x, y, w, h, size):
@@ -87,8 +93,9 @@ def header():
     out = [
         box(LEFT, TOP, RIGHT - LEFT, BOTTOM - TOP, pen=INK, width=0.6),
         box(LEFT + 1, TOP + 1, RIGHT - LEFT - 2, BOTTOM - TOP - 2, pen=INK, width=0.2),
-        label("RODOKMEŇ", LEFT + 2, 12.2, RIGHT - LEFT - 4, 8, size=18, bold=True, color=INK,
-              align="center"),
+        # The program writes another heading for a planned mating.
+        text("nadpis", LEFT + 2, 12.2, RIGHT - LEFT - 4, 8, 18, bold=True, text="RODOKMEŇ",
+             color=INK, align="center"),
     ]
     # The individual.
     x, y, w, h = 13.0, 21.0, 150.0, 23.0
@@ -110,9 +117,11 @@ def header():
         text("Text3", 167, 33.8, 115, 3.9, 8),
         memo("memo1", 167, 37.8, 115, 5.9, 7),
     ]
+    # The pedigree's figures, worked out from the whole known pedigree.
+    out.append(text("koeficient", 15, 44.6, 269, 4.2, 9, color=INK))
     captions = ["Rodičia", "Starí rodičia", "Prastarí rodičia", "Praprastarí rodičia"]
     for g, caption in enumerate(captions):
-        out.append(label(caption, COLUMN_X + g * STEP, 44.6, BOX_W, 3.6, size=7, italic=True))
+        out.append(label(caption, COLUMN_X + g * STEP, 49.1, BOX_W, 3.6, size=7, italic=True))
     return out
 
 
@@ -152,7 +161,7 @@ def photo_box():
 
 
 def ancestors(photo=False):
-    frames, lines, fields = [], [], []
+    frames, marks, lines, fields = [], [], [], []
     for g in range(1, 5):
         column = GENERATIONS[g]
         for b in range(1, 2 ** g + 1):
@@ -171,9 +180,16 @@ def ancestors(photo=False):
                 top = (h - len(rows) * column["row_h"]) / 2
             edges = [r(y + top + i * column["row_h"]) for i in range(len(rows) + 1)]
             for i, (size, bold) in enumerate(rows, start=1):
-                fields.append(text(f"{name}R{i}", x + PAD_X, edges[i - 1], w - 2 * PAD_X,
+                fields.append(text(f"{name}R{i}", x + PAD_X, edges[i - 1], w - 2 * PAD_X - MARK_W,
                                    edges[i] - edges[i - 1], size, bold))
             row_y = edges[-1]
+            # Its letter beside the rows, and a heavy frame that prints in
+            # black and white, when the ancestor stands in more than one box.
+            below = r(y + h - row_y) if column["memo"] else 0.9
+            marks.append(text(f"{name}Z", x, y, w, h, 8 if g < 4 else 7, bold=True, color=INK,
+                              align="right", valign="top", pen=INK, penWidth=MARK_PEN,
+                              radius=0.6, whenFilled=True,
+                              padding=[r(w - MARK_W + 0.2), 0.9, 0.9, below]))
             if column["memo"]:
                 top = row_y + 0.8
                 fields.append(memo(f"{name}m", x + PAD_X, top, w - 2 * PAD_X,
@@ -197,7 +213,7 @@ def ancestors(photo=False):
     lines += [line(lane, 44.0, lane, my + mh / 2),
               line(lane, fy + fh / 2, COLUMN_X, fy + fh / 2),
               line(lane, my + mh / 2, COLUMN_X, my + mh / 2)]
-    return frames + lines + fields + ([photo_box()] if photo else [])
+    return frames + marks + lines + fields + ([photo_box()] if photo else [])
 
 
 def write(file_name, photo):

@@ -5,6 +5,7 @@
 #include "reports/output.h"
 #include "reports/tlac.h"
 #include "session/session.h"
+#include "ui/pedigreewait.h"
 #include "ui/colorbox.h"
 #include "ui/radiogroup.h"
 #include "ui/ui.h"
@@ -62,8 +63,9 @@ QPixmap pedigreePicture()
 
 } // namespace
 
-TZostavy::TZostavy(Session& session, OutputSystem& output, Ttlac& tlac, QWidget* parent)
-    : QDialog(parent), session_(session), output_(output), tlac_(tlac)
+TZostavy::TZostavy(Session& session, OutputSystem& output, Ttlac& tlac,
+                   pedigree::Source* pedigree, QWidget* parent)
+    : QDialog(parent), session_(session), output_(output), tlac_(tlac), pedigree_(pedigree)
 {
     ui::initDialog(this, u"Zostavy"_s, u"Zostavy"_s, true);
 
@@ -163,15 +165,38 @@ void TZostavy::BitBtn1Click()
 
 void TZostavy::kalvenor(int id, bool preview)
 {
-    runChart(u"kalvenor.rav"_s, id, preview, chart::Photo::Without);
+    runChart(u"kalvenor.rav"_s, id, preview, chart::Photo::Without, parentWidget());
 }
 
 void TZostavy::kalvenor1(int id, bool preview)
 {
-    runChart(u"kalvenor1.rav"_s, id, preview, chart::Photo::With);
+    runChart(u"kalvenor1.rav"_s, id, preview, chart::Photo::With, parentWidget());
 }
 
-void TZostavy::runChart(const QString& file, int id, bool preview, chart::Photo photo)
+void TZostavy::skusobnyKalvenor(int otec, int matka, bool preview, QWidget* over)
+{
+    runChart(u"kalvenor.rav"_s, chart::Subject::planned(otec, matka), preview,
+             chart::Photo::Without, over);
+}
+
+bool TZostavy::annotate(const chart::Subject& subject, const chart::Ancestors& read,
+                        QWidget* parent)
+{
+    const pedigree::Pedigree* pedigree = nullptr;
+    if (pedigree_) {
+        const QString title = u"Stav zostavy"_s;
+        if (!ui::awaitPedigree(*pedigree_, parent, title, &pedigree))
+            return false;
+        if (pedigree && !chart::agrees(*pedigree, subject, read) &&
+            !ui::reloadPedigree(*pedigree_, session_.connection(), parent, title, &pedigree))
+            return false;
+    }
+    chart::annotate(pedigree, subject, RvProject1);
+    return true;
+}
+
+void TZostavy::runChart(const QString& file, const chart::Subject& subject, bool preview,
+                        chart::Photo photo, QWidget* over)
 {
     RvProject1.setFile(reports::definitionFile(file));
     if (preview)
@@ -183,8 +208,11 @@ void TZostavy::runChart(const QString& file, int id, bool preview, chart::Photo 
         engine::Project& project;
         ~Close() { project.close(); }
     } close{RvProject1};
-    chart::fill(session_.connection(), session_.CurrentUser.userId, id, RvProject1, photo);
-    output_.execute(RvProject1.runReport(), parentWidget());
+    const chart::Ancestors read =
+        chart::fill(session_.connection(), session_.CurrentUser.userId, subject, RvProject1, photo);
+    if (!annotate(subject, read, over))
+        return;
+    output_.execute(RvProject1.runReport(), over);
 }
 
 } // namespace kalvenor

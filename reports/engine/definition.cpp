@@ -281,6 +281,13 @@ Component readComponent(const QJsonValue& value, int n)
         c.penWidth = r.number(u"penWidth", drawsFrame ? 0.25 : 0, 0, 20);
         c.fill = r.colour(u"fill", QColor());
         c.radius = r.number(u"radius", 0, 0, 100);
+        c.whenFilled = r.flag(u"whenFilled", false);
+        if (r.has(u"padding")) {
+            const std::array<double, 4> p = r.four(u"padding");
+            c.padding = QMarginsF(p[0], p[1], p[2], p[3]);
+            if (p[0] + p[2] >= c.rect.width() || p[1] + p[3] >= c.rect.height())
+                fail(u"\"padding\" nenechá pre text miesto"_s);
+        }
         r.done();
         return c;
     });

@@ -24,6 +24,38 @@ void Page::index()
     }
 }
 
+void settle(Page& page)
+{
+    std::vector<Component> out;
+    out.reserve(page.components.size());
+    for (Component& c : page.components) {
+        const bool text = c.kind == Kind::Text || c.kind == Kind::Memo || c.kind == Kind::Label;
+        if (!text || (!c.whenFilled && c.padding.isNull())) {
+            out.push_back(std::move(c));
+            continue;
+        }
+        if (!c.whenFilled || !c.text.isEmpty()) {
+            Component frame;
+            frame.kind = Kind::Box;
+            frame.rect = c.rect;
+            frame.pen = c.pen;
+            frame.penWidth = c.penWidth;
+            frame.fill = c.fill;
+            frame.radius = c.radius;
+            out.push_back(std::move(frame));
+        }
+        c.rect = c.rect.marginsRemoved(c.padding);
+        c.penWidth = 0;
+        c.fill = QColor();
+        c.radius = 0;
+        c.whenFilled = false;
+        c.padding = QMarginsF();
+        out.push_back(std::move(c));
+    }
+    page.components = std::move(out);
+    page.index();
+}
+
 Report* Definition::report(QStringView reportName)
 {
     for (Report& r : reports) {

@@ -39,6 +39,11 @@ struct Component {
     double penWidth = 0.25; // millimetres; 0 draws no frame
     QColor fill;            // box and memo background; invalid: none
     double radius = 0;      // box corners, millimetres
+    // Fill and frame only when the text is not empty (a mark that may or
+    // may not be there), and the text this far inside them (millimetres from
+    // the left, top, right and bottom edge).
+    bool whenFilled = false;
+    QMarginsF padding;
     // Picture: the image and the size it was set with, in pixels.
     QImage picture;
     QSize pictureSize;
@@ -59,6 +64,11 @@ struct Page {
 private:
     QHash<QString, qsizetype> byName_;
 };
+
+// The page as the writers draw it: a component whose fill and frame are
+// drawn only when filled, or whose text lies inside a padding, becomes a box
+// (when it is drawn) and its text on its own. Names stay with the texts.
+void settle(Page& page);
 
 struct Report {
     QString name;

@@ -93,7 +93,15 @@ void Project::setPicture(QStringView pageName, QStringView name, const QImage& p
 const Report& Project::runReport()
 {
     open();
-    return definition_->reports.front();
+    Report& report = definition_->reports.front();
+    for (Page& page : report.pages)
+        settle(page);
+    return report;
+}
+
+bool Project::has(QStringView pageName, QStringView name)
+{
+    return page(pageName).find(name) != nullptr;
 }
 
 QStringList memoLines(const QString& text)

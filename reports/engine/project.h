@@ -28,6 +28,8 @@ public:
     // A component of a page named by its full name ("Report1.Page1"); opens
     // the project first. Throws DefinitionError naming what is missing.
     Component& component(QStringView page, QStringView name);
+    // Whether the page has such a component (opens the project first).
+    bool has(QStringView page, QStringView name);
 
     // Writes into components (each opens the project first).
     void setText(QStringView page, QStringView name, const QString& text, const QColor& colour);
@@ -36,7 +38,8 @@ public:
                  const QColor& colour);
     void setPicture(QStringView page, QStringView name, const QImage& picture, QSize size);
 
-    // The report that runs when the project is executed: the file's first.
+    // The report that runs when the project is executed: the file's first,
+    // its pages settled for drawing.
     const Report& runReport();
 
 private:

@@ -109,6 +109,8 @@ engine::Page expectedPage(const Pedigree& p, int mode, const QString& file = u"k
     set(u"Text2"_s, p.address);
     set(u"Text3"_s, p.address1);
     set(u"memo1"_s, p.breederPopis + u"\r\n"_s);
+    // Four whole generations of distinct ancestors, none in the fifth.
+    set(u"koeficient"_s, u"Koeficient inbrídingu: 0,00 % · úplné generácie 4 · úplnosť 80 %"_s);
     for (int g = 1; g <= 4; ++g) {
         for (int b = 1; b <= (1 << g); ++b) {
             const QString box = boxName(g, b);

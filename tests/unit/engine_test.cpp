@@ -313,7 +313,8 @@ TEST(ChartLayout, HoldsEveryComponentOfTheChartWithItsKind)
         texts += c.kind == Kind::Text;
         memos += c.kind == Kind::Memo;
     }
-    EXPECT_EQ(texts, 111);
+    // Besides the filled ones: the heading, the figures' line and a mark per box.
+    EXPECT_EQ(texts, 111 + 2 + 30);
     EXPECT_EQ(memos, 8);
     for (const QString& n : chartTexts()) {
         const Component* c = page.find(n);
@@ -326,11 +327,17 @@ TEST(ChartLayout, HoldsEveryComponentOfTheChartWithItsKind)
         EXPECT_EQ(c->kind, Kind::Memo) << n.toStdString();
     }
 
+    for (const char16_t* n : {u"nadpis", u"koeficient", u"S1B1Z", u"S4B16Z"})
+        EXPECT_TRUE(page.find(n)) << QString::fromUtf16(n).toStdString();
+
     // Inside the margins; texts in Liberation Sans, never under 6.5 pt, each
-    // box tall enough for a line at its smallest size, no two overlapping.
+    // box tall enough for a line at its smallest size, no two overlapping
+    // where they are drawn.
+    Page drawn = page;
+    settle(drawn);
     const QRectF printable(10, 10, 277, 190);
     std::vector<const Component*> boxes;
-    for (const Component& c : page.components) {
+    for (const Component& c : drawn.components) {
         const QRectF within = printable.adjusted(-0.01, -0.01, 0.01, 0.01);
         EXPECT_TRUE(within.contains(c.rect.topLeft()) && within.contains(c.rect.bottomRight()))
             << c.name.toStdString() << c.text.toStdString();
