@@ -110,8 +110,8 @@ void setPhoto(Query& q, int id, engine::Project& project)
     }
 }
 
-Ancestors fill(Connection& connection, int userId, const Subject& subject,
-               engine::Project& project, Photo photo)
+Ancestors fill(Connection& connection, int userId, const Subject& subject, engine::Project& project,
+               Photo photo)
 {
     Query q(connection);
     const Settings s = readSettings(q, userId);
@@ -130,8 +130,8 @@ Ancestors fill(Connection& connection, int userId, const Subject& subject,
     if (subject.isPlanned()) {
         engine::Component& heading = project.component(page, u"nadpis");
         heading.text = u"Skúšobné párenie"_s;
-        for (const char16_t* name : {u"cislo", u"meno", u"plemeno", u"farba", u"Text1", u"Text2",
-                                     u"Text3"})
+        for (const char16_t* name :
+             {u"cislo", u"meno", u"plemeno", u"farba", u"Text1", u"Text2", u"Text3"})
             text(QString::fromUtf16(name), {}, black);
         memo(u"popis"_s, {}, black);
         memo(u"memo1"_s, {}, black);

@@ -83,20 +83,18 @@ using Ancestors = std::array<Ancestor, 30>;
 // first write. A planned offspring has no number, name, breeder or photo: its
 // heading says "Skúšobné párenie" and its parents' boxes hold the pair, read
 // by their ids; the lookups above them are an individual's.
-Ancestors fill(Connection& connection, int userId, const Subject& subject,
-               engine::Project& project, Photo photo = Photo::Without);
+Ancestors fill(Connection& connection, int userId, const Subject& subject, engine::Project& project,
+               Photo photo = Photo::Without);
 
 // Whether the pedigree in memory has the ancestors the chart read in its
 // boxes (false when another workstation changed them since it was read).
-bool agrees(const pedigree::Pedigree& pedigree, const Subject& subject,
-            const Ancestors& ancestors);
+bool agrees(const pedigree::Pedigree& pedigree, const Subject& subject, const Ancestors& ancestors);
 
 // The pedigree's part of a chart: the figures' line in "koeficient" and a
 // letter in the mark ("S1B1Z" …) of every box of an ancestor that stands in
 // more than one. Without a pedigree the line and marks stay empty; a file
 // without these components is printed without them.
-void annotate(const pedigree::Pedigree* pedigree, const Subject& subject,
-              engine::Project& project);
+void annotate(const pedigree::Pedigree* pedigree, const Subject& subject, engine::Project& project);
 
 } // namespace chart
 } // namespace kalvenor

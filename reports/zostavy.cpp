@@ -5,8 +5,8 @@
 #include "reports/output.h"
 #include "reports/tlac.h"
 #include "session/session.h"
-#include "ui/pedigreewait.h"
 #include "ui/colorbox.h"
+#include "ui/pedigreewait.h"
 #include "ui/radiogroup.h"
 #include "ui/ui.h"
 #include "ui/widgets.h"
@@ -63,8 +63,8 @@ QPixmap pedigreePicture()
 
 } // namespace
 
-TZostavy::TZostavy(Session& session, OutputSystem& output, Ttlac& tlac,
-                   pedigree::Source* pedigree, QWidget* parent)
+TZostavy::TZostavy(Session& session, OutputSystem& output, Ttlac& tlac, pedigree::Source* pedigree,
+                   QWidget* parent)
     : QDialog(parent), session_(session), output_(output), tlac_(tlac), pedigree_(pedigree)
 {
     ui::initDialog(this, u"Zostavy"_s, u"Zostavy"_s, true);
