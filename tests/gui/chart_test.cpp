@@ -6,6 +6,7 @@
 #include "register/main.h"
 #include "reports/engine/definition.h"
 #include "reports/engine/draw.h"
+#include "reports/engine/layout.h"
 #include "reports/output.h"
 #include "session/session.h"
 #include "ui/ui.h"
@@ -28,6 +29,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace kalvenor;
 using namespace kalvenor::test;
@@ -480,5 +483,89 @@ TEST(PedigreeChart, HtmlAndRtfThroughTheDialogWriteTheirFiles)
             u"Súbor "_s + QDir::toNativeSeparators(missing + u".htm"_s) + u" sa nedá zapísať"_s))
             << ui::testing::messages()[0].toStdString();
         EXPECT_FALSE(QFile::exists(missing + u".htm"_s));
+    });
+}
+
+namespace {
+
+// The drawn page of the chart file: where each text lies on paper.
+engine::Page drawnPage()
+{
+    engine::Definition d = engine::readDefinition(
+        QDir(QCoreApplication::applicationDirPath()).filePath(u"kalvenor.rav"_s));
+    engine::Page page = d.reports.front().pages.front();
+    engine::settle(page);
+    return page;
+}
+
+// The boxes whose mark shows each letter, read back from the PDF by position.
+std::map<QString, QStringList> marksIn(const QString& pdf)
+{
+    const engine::Page page = drawnPage();
+    std::map<QString, QStringList> out;
+    for (const PdfWord& w : pdfWords(pdf)) {
+        for (int g = 1; g <= 4; ++g) {
+            for (int b = 1; b <= (1 << g); ++b) {
+                const QString mark = boxName(g, b) + u'Z';
+                if (page.find(mark)->rect.contains(w.box.center()))
+                    out[w.text] << boxName(g, b);
+            }
+        }
+    }
+    for (auto& [letter, boxes] : out)
+        boxes.sort();
+    return out;
+}
+
+} // namespace
+
+TEST(PedigreeChart, RepeatedAncestorsAreMarkedAndTheFiguresFollowTheRegister)
+{
+    // G1 is the father of S, of his dam B and of D: three boxes of X's chart.
+    TestDatabase db;
+    exec(db, Sql(u"insert into kalvenor(cislo,meno,otec,matka,pohlavie,akt) Values"
+                 u"('G1','Gaston',NULL,NULL,0,1),('B2','Bora','G1',NULL,1,1),"
+                 u"('C3','Cilka',NULL,NULL,1,1),('S4','Sam','G1','B2',0,1),"
+                 u"('D5','Dara','G1','C3',1,1),('X6','Xeno','S4','D5',0,1)"));
+    runLoggedIn(db, kPrinter, [&] {
+        settings(db, 0, false);
+        waitForPedigree();
+        selectNumber(u"X6"_s);
+        const QString dir = scratchDir(u"marks"_s);
+        printToPdf(dir + u"/x"_s);
+        EXPECT_TRUE(ui::testing::messages().isEmpty())
+            << ui::testing::messages().join(u'\n').toStdString();
+        const std::map<QString, QStringList> one{{u"A"_s, {u"S2B1"_s, u"S2B3"_s, u"S3B3"_s}}};
+        EXPECT_EQ(marksIn(dir + u"/x.pdf"_s), one);
+        EXPECT_TRUE(pdfText(dir + u"/x.pdf"_s)
+                        .contains(u"Koeficient inbrídingu: 18,75 % · úplné generácie 2 ·"_s));
+
+        // Another workstation gives D5 the dam B2 without a trace the
+        // register's stamp would show: the chart sees its ancestors differ
+        // from the pedigree in memory and reads the pedigree again first.
+        exec(db, Sql(u"update kalvenor set matka = 'B2' where cislo = 'D5'"));
+        printToPdf(dir + u"/x2"_s);
+        const std::map<QString, QStringList> two{
+            {u"A"_s, {u"S2B1"_s, u"S2B3"_s, u"S3B3"_s, u"S3B7"_s}},
+            {u"B"_s, {u"S2B2"_s, u"S2B4"_s}}};
+        EXPECT_EQ(marksIn(dir + u"/x2.pdf"_s), two);
+        EXPECT_TRUE(pdfText(dir + u"/x2.pdf"_s).contains(u"Koeficient inbrídingu: 37,50 %"_s))
+            << pdfText(dir + u"/x2.pdf"_s).toStdString();
+
+        // The same chart as HTML and RTF carries the line and the letters.
+        for (int item : {3, 4}) {
+            const QString file = dir + (item == 3 ? u"/x.htm"_s : u"/x.rtf"_s);
+            ui::testing::fileName(file);
+            ui::testing::dialog([item](QDialog* d) {
+                ctl<QRadioButton>(d, ("RadioGroup1_" + std::to_string(item)).c_str())->click();
+                QTest::mouseClick(ctl<QPushButton>(d, "Button1"), Qt::LeftButton);
+            });
+            ctl<QPushButton>(&mainWindow(), "Button3")->click();
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+            const QByteArray bytes = f.readAll();
+            EXPECT_TRUE(bytes.contains("37,50 %")) << file.toStdString();
+            EXPECT_TRUE(bytes.contains(item == 3 ? ">A<" : "\\b A\\par")) << file.toStdString();
+        }
     });
 }

@@ -4,10 +4,12 @@
 #include "app/program.h"
 #include "data/query.h"
 #include "register/main.h"
+#include "session/session.h"
 #include "ui/ui.h"
 
 #include "support/fixtures.h"
 #include "support/gui.h"
+#include "support/pdftext.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -17,7 +19,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -139,4 +144,61 @@ TEST(SkusobneParenie, APairPickedFromTheMenuShowsItsFiguresAndCommonAncestors)
         menu->trigger();
     });
     EXPECT_TRUE(shown) << "the window did not open";
+}
+
+TEST(SkusobneParenie, ThePlannedOffspringsChartShowsThePairAndItsFigures)
+{
+    TestDatabase db;
+    smallRegister(db);
+    const QString dir = scratchDir(u"planned"_s);
+    const QString pdf = dir + u"/parenie.pdf"_s;
+    runLoggedIn(db, UserSpec{.meno = u"t"_s, .breeder = -2, .data = true, .tlac = true}, [&] {
+        db.admin().exec(Sql(u"insert into zostavy (id_uzivatel,rasa) Values(")
+                        << session().CurrentUser.userId << u",0)");
+        waitForPedigree();
+        ui::testing::dialog([&](QDialog* d) {
+            QApplication::setActiveWindow(d);
+            auto* otec = ctl<QComboBox>(d, "otec");
+            auto* matka = ctl<QComboBox>(d, "matka");
+            auto* preview = ctl<QPushButton>(d, "Button2");
+            auto* print = ctl<QPushButton>(d, "Button3");
+            ASSERT_TRUE(QTest::qWaitFor([otec] { return otec->count() > 0; }, 10000));
+            EXPECT_FALSE(print->isEnabled()) << "no pair picked yet";
+            typeInto(otec, u"S1"_s);
+            EXPECT_FALSE(preview->isEnabled());
+            typeInto(matka, u"S2"_s);
+            EXPECT_EQ(matka->currentText(), u"S2  Dora"_s);
+            EXPECT_TRUE(preview->isEnabled());
+            EXPECT_TRUE(print->isEnabled());
+            // "Tlačiť kalvenor" to a PDF file through the output dialog.
+            ui::testing::fileName(pdf);
+            ui::testing::dialog([](QDialog* out) {
+                ctl<QRadioButton>(out, "RadioGroup1_2")->click();
+                QTest::mouseClick(ctl<QPushButton>(out, "Button1"), Qt::LeftButton);
+            });
+            print->click();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        ctl<QAction>(&mainWindow(), "Skusobneparenie1")->trigger();
+        EXPECT_TRUE(ui::testing::messages().isEmpty())
+            << ui::testing::messages().join(u'\n').toStdString();
+    });
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QStringList lines = pdfLines(pdf, 1);
+    const QString text = lines.join(u'\n');
+    EXPECT_TRUE(text.contains(u"Skúšobné párenie"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"RODOKMEŇ"_s));
+    // Full siblings as parents: 25 %, two complete generations, the
+    // grandparents alike on both sides (each marked with its letter).
+    EXPECT_TRUE(
+        text.contains(u"Koeficient inbrídingu: 25,00 % · úplné generácie 2 · úplnosť 40 %"_s))
+        << text.toStdString();
+    for (const char16_t* t : {u"S1", u"Cyril", u"S2", u"Dora", u"Arno", u"Bela"})
+        EXPECT_TRUE(text.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString();
+    QString letters;
+    for (const PdfWord& w : pdfWords(pdf)) {
+        if (w.text == u"A"_s || w.text == u"B"_s)
+            letters += w.text;
+    }
+    EXPECT_EQ(letters.size(), 4) << letters.toStdString();
 }

@@ -42,6 +42,7 @@ const QStringList kSpecial{
     u"010 01 Žilina – ő"_s,
     u"Prvý riadok popisu: č ľ ž Ô ő"_s,
     u"Druhý riadok & ‚koniec‘"_s,
+    u"Koeficient inbrídingu: 6,25 % · úplné generácie 5 · úplnosť 87 %"_s,
 };
 
 // The photo chart filled as a run fills it, with a photo.
@@ -57,6 +58,12 @@ void fillChart(Project& p)
     p.setText(kPage, u"Text3"_s, kSpecial[6], Qt::black);
     p.setMemo(kPage, u"popis"_s, {kSpecial[7], kSpecial[8]}, Qt::black);
     p.setMemo(kPage, u"memo1"_s, {u"Člen klubu od roku 1998."_s}, Qt::black);
+    p.component(kPage, u"koeficient"_s).text = kSpecial[9];
+    // An ancestor in two boxes, another in three: their letters and frames.
+    for (const char16_t* box : {u"S2B1Z", u"S3B7Z"})
+        p.component(kPage, QString::fromUtf16(box)).text = u"A"_s;
+    for (const char16_t* box : {u"S3B2Z", u"S4B3Z", u"S4B16Z"})
+        p.component(kPage, QString::fromUtf16(box)).text = u"B"_s;
     for (int g = 1; g <= 4; ++g) {
         for (int b = 1; b <= (1 << g); ++b) {
             const QString box = u"S%1B%2"_s.arg(g).arg(b);
@@ -87,12 +94,23 @@ int occurrences(const QString& text, const QString& what)
 }
 
 // Every word of the chart's own PDF, found in the other PDF with the same
-// text within `tolerance` millimetres; one line per word that is not.
+// text near where ours has it; one line per word that is not. Office
+// programs advance glyphs by metrics of their own (some 1.5 % apart), so a
+// word may drift the further it lies along its line: 0.6 mm plus 1.5 % of its
+// distance from the start of the text that holds it.
 QStringList misplaced(const std::vector<PdfWord>& expected, const std::vector<PdfWord>& actual,
-                      double tolerance)
+                      const Page& page)
 {
     QStringList bad;
     for (const PdfWord& w : expected) {
+        double along = 0;
+        for (const Component& c : page.components) {
+            if (c.kind != Kind::Text && c.kind != Kind::Memo && c.kind != Kind::Label)
+                continue;
+            if (c.rect.contains(w.box.center()))
+                along = w.box.left() - c.rect.left();
+        }
+        const double tolerance = 0.6 + 0.015 * std::max(0.0, along);
         double best = 1e9;
         for (const PdfWord& o : actual) {
             if (o.text != w.text)
@@ -157,7 +175,7 @@ TEST(Office, LibreOfficeShowsTheHtmlAndRtfChartsLikeThePdf)
         EXPECT_EQ(words.size(), ours.size()) << name.toStdString();
         for (const PdfWord& w : words)
             EXPECT_EQ(w.page, 1) << name.toStdString() << ": " << w.text.toStdString();
-        const QStringList bad = misplaced(ours, words, 0.6);
+        const QStringList bad = misplaced(ours, words, report.pages.front());
         EXPECT_TRUE(bad.isEmpty()) << name.toStdString() << ":\n" << bad.join(u'\n').toStdString();
         // The photo, once, at its size on paper.
         const std::vector<PdfImage> images = pdfImages(pdf);
