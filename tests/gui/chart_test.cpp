@@ -2,6 +2,7 @@
 // "Tlačiť kalvenor" through the output dialog, and what its PDF shows.
 #include "app/program.h"
 #include "data/query.h"
+#include "pedigree/source.h"
 #include "picture/jpeg.h"
 #include "register/main.h"
 #include "reports/engine/definition.h"
@@ -532,6 +533,9 @@ TEST(PedigreeChart, RepeatedAncestorsAreMarkedAndTheFiguresFollowTheRegister)
         waitForPedigree();
         selectNumber(u"X6"_s);
         const QString dir = scratchDir(u"marks"_s);
+        // A chart asked for while the pedigree is being read waits for it.
+        program()->pedigree()->load(session().connection());
+        ASSERT_TRUE(program()->pedigree()->loading());
         printToPdf(dir + u"/x"_s);
         EXPECT_TRUE(ui::testing::messages().isEmpty())
             << ui::testing::messages().join(u'\n').toStdString();
