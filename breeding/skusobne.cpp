@@ -53,6 +53,9 @@ QComboBox* picker(QWidget* parent, const QString& name, QAbstractItemModel* mode
     completer->setFilterMode(Qt::MatchContains);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setMaxVisibleItems(20);
+    // Its list too: half a million matches of a first letter, at once.
+    if (auto* v = qobject_cast<QListView*>(completer->popup()))
+        v->setUniformItemSizes(true);
     c->setCompleter(completer);
     c->setCurrentIndex(-1);
     return c;
@@ -94,9 +97,10 @@ TSkusobneParenie::TSkusobneParenie(Session& session, pedigree::Source& source, C
         h->resizeSection(c, h->fontMetrics().horizontalAdvance(caption) + 24);
     }
     Button1 = ui::button(this, u"Button1"_s, u"Zavrieť"_s);
-    Button1->setMinimumWidth(110);
     Button2 = ui::button(this, u"Button2"_s, u"&Náhľad kalvenora"_s);
     Button3 = ui::button(this, u"Button3"_s, u"&Tlačiť kalvenor"_s);
+    for (QPushButton* b : {Button1, Button2, Button3})
+        b->setMinimumWidth(110);
 
     auto* pair = new QGridLayout;
     pair->addWidget(Label1, 0, 0);

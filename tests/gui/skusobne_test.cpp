@@ -16,10 +16,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
