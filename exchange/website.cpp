@@ -276,6 +276,9 @@ QByteArray styleSheet(const WebDesign& d)
            ".card p{margin:0}\n"
            ".number{font-weight:bold}\n"
            ".details{font-size:.95rem}\n"
+           ".profile{display:grid;gap:0 1.5rem;align-items:start}\n"
+           "@media (min-width:48rem){.profile.with-photo{grid-template-columns:minmax(0,26rem) "
+           "minmax(0,1fr)}}\n"
            ".photo{margin:0 0 1rem}\n"
            ".photo img{display:block;max-width:100%;height:auto;border-radius:4px}\n"
            ".data{border-collapse:collapse;margin-bottom:.75rem}\n"
@@ -485,10 +488,11 @@ public:
         head(h, charset_, css_, caption + u" – "_s + title_);
         h << "<header>\n<p class=\"home\"><a href=\"../index.html\">" << title_ << "</a></p>\n<h1>"
           << caption << "</h1>\n</header>\n<main>\n";
+        h << (ind.photo ? "<div class=\"profile with-photo\">\n" : "<div class=\"profile\">\n");
         if (ind.photo)
             h << "<figure class=\"photo\"><img src=\"f" << e.id
               << ".jpg\" alt=\"Fotografia: " << caption << "\"></figure>\n";
-        h << "<table class=\"data\">\n";
+        h << "<div>\n<table class=\"data\">\n";
         const std::pair<const char*, QString> rows[] = {{"Číslo", e.cislo},
                                                         {"Meno", e.meno},
                                                         {"Rasa", e.rasa},
@@ -513,6 +517,7 @@ public:
                 h << (i ? "<br>\n" : "") << lines[i];
             h << "</p>\n";
         }
+        h << "</div>\n</div>\n";
         pedigreeTable(h, e.id);
         h << "</main>\n<footer><p>" << title_ << "</p></footer>\n</body>\n</html>\n";
         return h.bytes();
