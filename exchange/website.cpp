@@ -335,7 +335,7 @@ struct Entry {
     int id = 0;
     QString cislo, meno, rasa, farba, breeder;
     qint64 sex = -1;
-    qint64 breederId = 0;
+    qint64 breederId = -1; // none: no breeder
     bool thumbnail = false;
 };
 
@@ -595,7 +595,7 @@ QByteArray indexPage(const std::vector<Entry>& entries, const QString& generatio
     for (const Entry& e : entries) {
         if (e.id == 0)
             continue;
-        const qint64 key = e.breeder.isEmpty() ? -1 : e.breederId;
+        const qint64 key = e.breederId;
         if (groups.empty() || groups.back().breederId != key)
             groups.push_back({key, e.breeder, {}});
         groups.back().members.push_back(&e);
@@ -603,7 +603,11 @@ QByteArray indexPage(const std::vector<Entry>& entries, const QString& generatio
     auto anchor = [](const Group& g) {
         return g.breederId < 0 ? u"bez-chovatela"_s : u"chovatel-%1"_s.arg(g.breederId);
     };
-    auto groupName = [](const Group& g) { return g.breederId < 0 ? u"Bez chovateľa"_s : g.name; };
+    auto groupName = [](const Group& g) {
+        if (g.breederId < 0)
+            return u"Bez chovateľa"_s;
+        return g.name.trimmed().isEmpty() ? u"Chovateľ bez mena"_s : g.name;
+    };
 
     Html h(charset);
     head(h, charset, css, title);
@@ -706,7 +710,7 @@ bool publish(Connection& connection, const pedigree::Pedigree* pedigree, const W
         RowStream ids(connection,
                       Sql(u"select k.id_jedinec from kalvenor k left join chovatelia c on "
                           u"c.id_chovatel = k.id_chovatel where k.web = 1 order by c.nazov is "
-                          u"null,c.nazov,k.id_chovatel,k.cislo,k.id_jedinec"));
+                          u"null,c.nazov,c.id_chovatel,k.cislo,k.id_jedinec"));
         while (ids.next())
             published.insert(int(ids.integer(0)), published.size());
     }
@@ -721,7 +725,7 @@ bool publish(Connection& connection, const pedigree::Pedigree* pedigree, const W
         // Blobs come one row at a time, straight into their files.
         RowStream rows(connection,
                        Sql(u"select k.id_jedinec,k.cislo,k.meno,k.rasa,k.farba,k.pohlavie,"
-                           u"k.id_chovatel,c.nazov,k.otec,k.matka,k.popis,k.zivy,k.foto_mini,"
+                           u"c.id_chovatel,c.nazov,k.otec,k.matka,k.popis,k.zivy,k.foto_mini,"
                            u"k.foto from kalvenor k left join chovatelia c on c.id_chovatel = "
                            u"k.id_chovatel where k.web = 1"));
         enum {
@@ -753,7 +757,7 @@ bool publish(Connection& connection, const pedigree::Pedigree* pedigree, const W
             e.rasa = rows.text(Rasa);
             e.farba = rows.text(Farba);
             e.sex = rows.raw(Pohlavie).data() ? rows.integer(Pohlavie) : -1;
-            e.breederId = rows.integer(IdChovatel);
+            e.breederId = rows.raw(IdChovatel).data() ? rows.integer(IdChovatel) : -1;
             e.breeder = rows.text(Chovatel);
             // Photos are copied as stored; anything that is not a JPEG file stays out.
             if (isJpeg(rows.raw(FotoMini))) {

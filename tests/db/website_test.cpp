@@ -80,7 +80,7 @@ void setPhoto(TestDatabase& db, int id, const QByteArray& foto, const QByteArray
 }
 
 struct Register {
-    int a = 0, b = 0, c = 0, d = 0, e = 0;
+    int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
     int breeder = 0, other = 0;
     QByteArray photoA, miniA;
 };
@@ -100,8 +100,10 @@ Register smallRegister(TestDatabase& db, const QByteArray& photoA = {})
     r.b = addIndividual(db, {u"SK-2"_s, kNameB, r.breeder, 1, u"Nemecký ovčiak"_s, u"hnedá"_s});
     r.d = addIndividual(db, {u"SK-4"_s, kNameD, r.other, 1, u"Kólia"_s, u"zlatá"_s});
     r.e = addIndividual(db, {u"SK-5"_s, u"Tichý"_s, -1, 1, u"Kólia"_s, u"biela"_s});
+    // A breeder that is gone: no breeder on the page.
+    r.f = addIndividual(db, {u"SK-6"_s, u"Sirota"_s, 9999, 1, u"Kólia"_s, u"biela"_s});
     exec(db, Sql(u"update kalvenor set web = 1 where id_jedinec in (")
-                 << r.a << u"," << r.b << u"," << r.d << u")");
+                 << r.a << u"," << r.b << u"," << r.d << u"," << r.f << u")");
     exec(db, Sql(u"update kalvenor set otec = 'SK-1/21', matka = 'SK-3', pohlavie = 1, popis = ")
                  << dq(u"Syn <b>A</b>"_s) << u" where id_jedinec = " << r.b);
     exec(db, Sql(u"update kalvenor set popis = ") << dq(kPopisA) << u" where id_jedinec = " << r.a);
@@ -186,10 +188,11 @@ TEST(WebSite, EveryPageReadsRightInEachEncoding)
         const QString pageA = gen + u"/j%1.html"_s.arg(r.a);
         const QString pageB = gen + u"/j%1.html"_s.arg(r.b);
         const QString pageD = gen + u"/j%1.html"_s.arg(r.d);
+        const QString pageF = gen + u"/j%1.html"_s.arg(r.f);
         // The index and one page per marked individual, nothing for the others.
         QStringList names = pages.keys();
         names.sort();
-        QStringList expected = {u"index.html"_s, pageA, pageB, pageD};
+        QStringList expected = {u"index.html"_s, pageA, pageB, pageD, pageF};
         expected.sort();
         EXPECT_EQ(names, expected);
         for (const QString& name : names)
@@ -208,6 +211,8 @@ TEST(WebSite, EveryPageReadsRightInEachEncoding)
         const QJsonArray indexLinks = index[u"links"_s].toArray();
         EXPECT_TRUE(indexLinks.contains(u"#chovatel-%1"_s.arg(r.breeder)));
         EXPECT_TRUE(indexLinks.contains(u"#chovatel-%1"_s.arg(r.other)));
+        EXPECT_TRUE(indexLinks.contains(u"#bez-chovatela"_s));
+        EXPECT_TRUE(indexText.contains(u"Bez chovateľa"_s));
         // A thumbnail for A only: D's stored picture is no JPEG.
         EXPECT_EQ(index[u"pictures"_s].toArray(),
                   QJsonArray{QJsonValue(gen + u"/m%1.jpg"_s.arg(r.a))});
