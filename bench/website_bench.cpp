@@ -49,6 +49,24 @@ int run(int individuals)
     c.connect(db.params());
     loadRegister(c, individuals, 50, individuals);
     c.exec(Sql(u"update kalvenor set web = 1"));
+    // Beyond 9,000 individuals the generated founders' parent numbers name
+    // later individuals, and nearly everybody would descend from a loop, which
+    // a real register does not: such parents are left out.
+    for (const char16_t* parent : {u"otec", u"matka"}) {
+        Sql update(u"update kalvenor k join kalvenor p on p.cislo = k.");
+        update << identifier(QString::fromUtf16(parent)) << u" set k."
+               << identifier(QString::fromUtf16(parent))
+               << u" = NULL where p.id_jedinec >= k.id_jedinec";
+        c.exec(update);
+    }
+    // Every individual with a photo: the generated pictures spread over all.
+    constexpr int kPictures = 8;
+    for (int i = 0; i < kPictures; ++i) {
+        c.exec(Sql(u"update kalvenor k join (select foto,foto_mini from kalvenor where foto is "
+                   u"not null order by id_jedinec limit 1 offset ")
+               << i << u") p set k.foto = p.foto, k.foto_mini = p.foto_mini where k.id_jedinec % "
+               << kPictures << u" = " << i);
+    }
     const auto pedigree = pedigree::Pedigree::load(c);
     const QString folder = test::scratchDir(u"bench-web"_s);
     WebDesign design;
@@ -72,6 +90,9 @@ int run(int individuals)
     const double fetch = median(fetches);
     const double ours = median(publishes);
     std::printf("individuals %d (rows %lld)\n", individuals, static_cast<long long>(rows));
+    std::printf("picture_bytes %s\n",
+                qPrintable(db.scalar(Sql(u"select sum(length(foto) + length(foto_mini)) from "
+                                         u"kalvenor"))));
     std::printf("site_bytes %lld\n", static_cast<long long>(siteBytes(folder)));
     std::printf(
         "fetch_s %.3f (bare client: the rows with photo and thumbnail, stored and walked)\n",

@@ -19,7 +19,12 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -272,6 +277,7 @@ QByteArray styleSheet(const WebDesign& d)
            "justify-content:center;background:rgba(128,128,128,.12);border-radius:4px;"
            "overflow:hidden}\n"
            ".thumb img{display:block;max-width:100%;max-height:100%}\n"
+           ".thumb.none{font-size:.75rem;opacity:.7;text-align:center;padding:.25rem}\n"
            ".card{min-width:0}\n"
            ".card p{margin:0}\n"
            ".number{font-weight:bold}\n"
@@ -302,7 +308,8 @@ QString titleOf(const WebDesign& d)
     return t.isEmpty() ? u"Kalvenor"_s : t;
 }
 
-void head(Html& h, Charset charset, const QByteArray& css, const QString& title)
+// The page's head; `style` is the address of the site's style sheet.
+void head(Html& h, Charset charset, const QString& style, const QString& title)
 {
     h << "<!DOCTYPE html>\n<html lang=\"sk\">\n<head>\n<meta charset=\"" << declaredName(charset)
       << "\">\n"
@@ -310,8 +317,7 @@ void head(Html& h, Charset charset, const QByteArray& css, const QString& title)
          "object-src 'none'; base-uri 'none'\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<meta name=\"generator\" content=\"Kalvenor\">\n<title>"
-      << title << "</title>\n<style>\n"
-      << css.constData() << "</style>\n</head>\n<body>\n";
+      << title << "</title>\n<link rel=\"stylesheet\" href=\"" << style << "\">\n</head>\n<body>\n";
 }
 
 QString sexText(qint64 sex)
@@ -325,9 +331,20 @@ bool isJpeg(QByteArrayView bytes)
            uchar(bytes[2]) == 0xFF;
 }
 
+// File names come from the id alone, never from a typed text.
 QString pageName(int id)
 {
     return u"j%1.html"_s.arg(id);
+}
+
+QString photoName(int id)
+{
+    return u"f%1.jpg"_s.arg(id);
+}
+
+QString thumbnailName(int id)
+{
+    return u"m%1.jpg"_s.arg(id);
 }
 
 // One individual of the index.
@@ -339,11 +356,115 @@ struct Entry {
     bool thumbnail = false;
 };
 
-// A new generation folder and the list of what went into it. Unless kept,
-// it is removed again with everything listed.
+// Writes the files of a generation on a thread of its own, so the disk works
+// while the server sends the next rows. Up to kQueued bytes wait; the first
+// failure is kept and thrown to the caller at its next call.
+class FileWriter {
+public:
+    explicit FileWriter(const QString& folder) : folder_(folder), thread_([this] { work(); }) {}
+    // Stops at once: files not written yet are dropped.
+    ~FileWriter()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    void add(const QString& name, QByteArrayView bytes)
+    {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return queued_ < kQueued || failure_; });
+        if (failure_)
+            std::rethrow_exception(failure_);
+        queued_ += bytes.size();
+        jobs_.push_back({name, bytes.toByteArray()});
+        lock.unlock();
+        wake_.notify_one();
+    }
+    // Waits until everything is written.
+    void drain()
+    {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return (jobs_.empty() && !busy_) || failure_; });
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    static constexpr qsizetype kQueued = 32 << 20;
+    struct Job {
+        QString name;
+        QByteArray bytes;
+    };
+
+    void work()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || (!jobs_.empty() && !failure_); });
+                if (stop_)
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+                busy_ = true;
+            }
+            std::exception_ptr failure;
+            try {
+                write(job);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                busy_ = false;
+                queued_ -= job.bytes.size();
+                if (failure && !failure_)
+                    failure_ = failure;
+            }
+            room_.notify_all();
+        }
+    }
+    void write(const Job& job) const
+    {
+        QFile f(folder_ + u'/' + job.name);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            f.write(job.bytes) != job.bytes.size() || !f.flush())
+            fail(f);
+        f.close();
+        if (f.error() != QFileDevice::NoError)
+            fail(f);
+    }
+    [[noreturn]] static void fail(const QFile& f)
+    {
+        throw FileError(u"Súbor "_s + QDir::toNativeSeparators(f.fileName()) +
+                        u" sa nedá zapísať: "_s + f.errorString());
+    }
+
+    const QString folder_;
+    std::mutex mutex_;
+    std::condition_variable wake_, room_;
+    std::deque<Job> jobs_;
+    qsizetype queued_ = 0;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_; // last: it starts once the rest is ready
+};
+
+// A new generation folder. Its list of files is written before any of them,
+// naming every file it may hold, so even a run that dies midway leaves a list
+// of what it wrote. Unless kept, the folder is emptied of those files again
+// and removed.
 class Generation {
 public:
-    explicit Generation(const QString& folder)
+    Generation(const QString& folder, const QStringList& files) : files_(files)
     {
         const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss"_s);
         QDir parent(folder);
@@ -359,19 +480,27 @@ public:
         if (path_.isEmpty())
             throw FileError(u"V priečinku "_s + QDir::toNativeSeparators(folder) +
                             u" sa nedá vytvoriť nový priečinok stránky."_s);
-        manifest_.setFileName(path_ + u'/' + QString::fromLatin1(kManifest));
-        if (!manifest_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            fail(manifest_);
-        listed(QByteArray(kManifestHeader));
+        QByteArray list(kManifestHeader);
+        for (const QString& f : files_)
+            list += f.toLatin1() + '\n';
+        QFile manifest(path_ + u'/' + QString::fromLatin1(kManifest));
+        listed_ = true;
+        if (!manifest.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            manifest.write(list) != list.size() || !manifest.flush()) {
+            throw FileError(u"Súbor "_s + QDir::toNativeSeparators(manifest.fileName()) +
+                            u" sa nedá zapísať: "_s + manifest.errorString());
+        }
+        writer_ = std::make_unique<FileWriter>(path_);
     }
     ~Generation()
     {
-        if (kept_)
+        writer_.reset();
+        if (kept_ || path_.isEmpty())
             return;
-        manifest_.close();
-        for (const QString& name : written_)
+        for (const QString& name : files_)
             QFile::remove(path_ + u'/' + name);
-        QFile::remove(manifest_.fileName());
+        if (listed_)
+            QFile::remove(path_ + u'/' + QString::fromLatin1(kManifest));
         // Only when empty: a file someone else put there meanwhile stays.
         QDir().rmdir(path_);
     }
@@ -379,47 +508,18 @@ public:
     Generation& operator=(const Generation&) = delete;
 
     const QString& name() const { return name_; }
-
-    // A new file of the generation. Its name goes into the list first, so a
-    // run that dies midway still leaves a list of everything it wrote.
-    void write(const QString& name, QByteArrayView bytes)
-    {
-        listed(name.toLatin1() + '\n');
-        written_.append(name);
-        QFile f(path_ + u'/' + name);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            fail(f);
-        if (f.write(bytes.data(), bytes.size()) != bytes.size() || !f.flush())
-            fail(f);
-        f.close();
-        if (f.error() != QFileDevice::NoError)
-            fail(f);
-    }
-    void finish()
-    {
-        if (!manifest_.flush())
-            fail(manifest_);
-        manifest_.close();
-    }
+    // One of the listed files.
+    void write(const QString& name, QByteArrayView bytes) { writer_->add(name, bytes); }
+    void finish() { writer_->drain(); }
     void keep() { kept_ = true; }
 
     static constexpr char kManifestHeader[] = "Kalvenor: súbory webovej stránky\n";
 
 private:
-    void listed(const QByteArray& line)
-    {
-        if (manifest_.write(line) != line.size() || !manifest_.flush())
-            fail(manifest_);
-    }
-    [[noreturn]] static void fail(const QFile& f)
-    {
-        throw FileError(u"Súbor "_s + QDir::toNativeSeparators(f.fileName()) +
-                        u" sa nedá zapísať: "_s + f.errorString());
-    }
-
     QString name_, path_;
-    QFile manifest_;
-    QStringList written_;
+    QStringList files_;
+    bool listed_ = false;
+    std::unique_ptr<FileWriter> writer_;
     bool kept_ = false;
 };
 
@@ -469,8 +569,8 @@ void checkIndex(const QString& path)
 class PageWriter {
 public:
     PageWriter(const pedigree::Pedigree* pedigree, const QHash<int, qsizetype>& published,
-               Charset charset, const QByteArray& css, const QString& title)
-        : pedigree_(pedigree), published_(published), charset_(charset), css_(css), title_(title)
+               Charset charset, const QString& title)
+        : pedigree_(pedigree), published_(published), charset_(charset), title_(title)
     {}
 
     struct Individual {
@@ -485,7 +585,7 @@ public:
         const Entry& e = *ind.entry;
         const QString caption = QString(e.cislo + u' ' + e.meno).trimmed();
         Html h(charset_);
-        head(h, charset_, css_, caption + u" – "_s + title_);
+        head(h, charset_, u"style.css"_s, caption + u" – "_s + title_);
         h << "<header>\n<p class=\"home\"><a href=\"../index.html\">" << title_ << "</a></p>\n<h1>"
           << caption << "</h1>\n</header>\n<main>\n";
         h << (ind.photo ? "<div class=\"profile with-photo\">\n" : "<div class=\"profile\">\n");
@@ -578,12 +678,11 @@ private:
     const pedigree::Pedigree* pedigree_;
     const QHash<int, qsizetype>& published_;
     Charset charset_;
-    const QByteArray& css_;
     const QString& title_;
 };
 
 QByteArray indexPage(const std::vector<Entry>& entries, const QString& generation, Charset charset,
-                     const QByteArray& css, const QString& title)
+                     const QString& title)
 {
     // Groups by breeder, in the order the entries come (by breeder's name).
     struct Group {
@@ -610,7 +709,7 @@ QByteArray indexPage(const std::vector<Entry>& entries, const QString& generatio
     };
 
     Html h(charset);
-    head(h, charset, css, title);
+    head(h, charset, generation + u"/style.css"_s, title);
     h << "<header>\n<h1>" << title << "</h1>\n";
     if (!groups.empty()) {
         h << "<nav aria-label=\"Chovatelia\"><ul>\n";
@@ -634,7 +733,7 @@ QByteArray indexPage(const std::vector<Entry>& entries, const QString& generatio
                 h << "<a class=\"thumb\" href=\"" << href << "\"><img src=\"" << generation << "/m"
                   << e->id << ".jpg\" alt=\"Fotografia: " << caption << "\"></a>";
             } else {
-                h << "<span class=\"thumb\"></span>";
+                h << "<span class=\"thumb none\">bez fotografie</span>";
             }
             h << "<div class=\"card\"><p><a href=\"" << href << "\"><span class=\"number\">"
               << e->cislo << "</span> " << e->meno << "</a></p>\n<p class=\"details\">";
@@ -718,9 +817,13 @@ bool publish(Connection& connection, const pedigree::Pedigree* pedigree, const W
     if (progress && !progress(0, total))
         return false;
 
-    Generation generation(folder);
+    QStringList files = {u"style.css"_s};
+    for (auto it = published.cbegin(); it != published.cend(); ++it)
+        files << pageName(it.key()) << photoName(it.key()) << thumbnailName(it.key());
+    Generation generation(folder, files);
+    generation.write(u"style.css"_s, css);
     std::vector<Entry> entries(std::size_t(published.size()));
-    const PageWriter pages(pedigree, published, charset, css, title);
+    const PageWriter pages(pedigree, published, charset, title);
     {
         // Blobs come one row at a time, straight into their files.
         RowStream rows(connection,
@@ -761,14 +864,14 @@ bool publish(Connection& connection, const pedigree::Pedigree* pedigree, const W
             e.breeder = rows.text(Chovatel);
             // Photos are copied as stored; anything that is not a JPEG file stays out.
             if (isJpeg(rows.raw(FotoMini))) {
-                generation.write(u"m%1.jpg"_s.arg(id), rows.raw(FotoMini));
+                generation.write(thumbnailName(id), rows.raw(FotoMini));
                 e.thumbnail = true;
             }
             PageWriter::Individual ind{
                 &e,   rows.text(Otec), rows.text(Matka), rows.text(Popis), rows.integer(Zivy) == 1,
                 false};
             if (isJpeg(rows.raw(Foto))) {
-                generation.write(u"f%1.jpg"_s.arg(id), rows.raw(Foto));
+                generation.write(photoName(id), rows.raw(Foto));
                 ind.photo = true;
             }
             generation.write(pageName(id), pages.page(ind));
@@ -780,7 +883,7 @@ bool publish(Connection& connection, const pedigree::Pedigree* pedigree, const W
     }
     generation.finish();
 
-    writeFile(indexPath, indexPage(entries, generation.name(), charset, css, title));
+    writeFile(indexPath, indexPage(entries, generation.name(), charset, title));
     generation.keep();
     removeOldGenerations(folder, generation.name());
     return true;

@@ -244,10 +244,11 @@ TEST(WebSite, EveryPageReadsRightInEachEncoding)
                 EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
         }
         // The look: colours chosen, the rest the site's own; the font with its family.
-        const QByteArray html = files.value(u"index.html"_s);
-        EXPECT_TRUE(html.contains("background:#fff0e0")) << html.left(2000).toStdString();
-        EXPECT_TRUE(html.contains("a:link{color:#000080}"));
-        EXPECT_TRUE(html.contains("font-family:\"Times New Roman\", serif"));
+        const QByteArray css = files.value(gen + u"/style.css"_s);
+        EXPECT_TRUE(css.contains("background:#fff0e0")) << css.toStdString();
+        EXPECT_TRUE(css.contains("a:link{color:#000080}"));
+        EXPECT_TRUE(css.contains("font-family:\"Times New Roman\", serif"));
+        EXPECT_TRUE(css.contains(";color:#1f2328")); // the text colour was not chosen
     }
 }
 

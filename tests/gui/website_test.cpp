@@ -80,13 +80,17 @@ TEST(WebMenu, PublishesInTheLookOfWebdesignKeptForTheNextRun)
         EXPECT_TRUE(html.contains("<title>Chovate\xB5sk\xE1"
                                   " stanica \xAB"
                                   "ava</title>"));
-        EXPECT_TRUE(html.contains("background:#800000"));
-        EXPECT_TRUE(html.contains(";color:#1f2328"));
-        EXPECT_TRUE(html.contains("font-family:\"Verdana\", sans-serif"));
+        const QStringList generations = QDir(dir).entryList({u"kalvenor-web-*"_s}, QDir::Dirs);
+        ASSERT_EQ(generations.size(), 1);
+        QFile style(dir + u'/' + generations[0] + u"/style.css"_s);
+        ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+        const QByteArray css = style.readAll();
+        EXPECT_TRUE(css.contains("background:#800000"));
+        EXPECT_TRUE(css.contains(";color:#1f2328"));
+        EXPECT_TRUE(css.contains("font-family:\"Verdana\", sans-serif"));
         EXPECT_TRUE(html.contains("A1"));
         EXPECT_FALSE(html.contains("A2"));
         EXPECT_FALSE(html.contains("Tajn"));
-        EXPECT_EQ(QDir(dir).entryList({u"kalvenor-web-*"_s}, QDir::Dirs).size(), 1);
 
         // Cancelled in the folder picker: nothing happens.
         ctl<QAction>(&mainWindow(), "PublikovatWEB1")->trigger();
