@@ -155,6 +155,23 @@ TEST(WebSiteBrowser, TheSampleSiteRendersWithoutSidewaysScrolling)
         }
     }
 
+    // The other encodings: the browser reads every letter as the page declares it,
+    // those the encoding lacks from their references.
+    for (const QString& encoding : {u"ISO-8859-1"_s, u"ISO-8859-2"_s, u"WINDWOS-1250"_s}) {
+        SCOPED_TRACE(encoding.toStdString());
+        const QString other = scratch + u"/site-"_s + encoding;
+        QDir().mkpath(other);
+        WebDesign d = design;
+        d.encoding = encoding;
+        d.title = u"Ťava € „Zlatá“ ÿ"_s;
+        ASSERT_TRUE(website::publish(c, pedigree.get(), d, other));
+        const QString dom =
+            QString::fromUtf8(browser.run(other + u"/index.html"_s, 1280, {u"--dump-dom"_s}));
+        EXPECT_TRUE(dom.contains(u"<title>Ťava € „Zlatá“ ÿ</title>"_s))
+            << dom.left(400).toStdString();
+        EXPECT_TRUE(dom.contains(u"Chovateľ: Ľubomír Kováč"_s));
+    }
+
     for (int width : {375, 1280}) {
         for (const auto& [name, file] :
              {std::pair{u"index"_s, index}, std::pair{u"jedinec"_s, page}}) {
