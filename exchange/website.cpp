@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -795,6 +796,13 @@ bool publish(Connection& connection, const pedigree::Pedigree* pedigree, const W
     if (!QFileInfo(folder).isDir())
         throw FileError(u"Priečinok "_s + QDir::toNativeSeparators(folder) + u" neexistuje."_s);
     const QString indexPath = QDir(folder).filePath(u"index.html"_s);
+    // One publish at a time per folder, from any workstation that shares it:
+    // another one's cleanup would take this one's new files.
+    QLockFile lock(QDir(folder).filePath(QString::fromLatin1(kLockFile)));
+    if (!lock.tryLock(0)) {
+        throw FileError(u"Do priečinka "_s + QDir::toNativeSeparators(folder) +
+                        u" práve publikuje WEB stránku iný Kalvenor. Skúste to o chvíľu."_s);
+    }
     checkIndex(indexPath);
 
     const Charset charset = charsetOf(design.encoding);

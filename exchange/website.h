@@ -35,6 +35,8 @@ QByteArray escaped(QStringView text, Charset charset);
 // of every file Kalvenor put there.
 inline constexpr char kGenerationPrefix[] = "kalvenor-web-";
 inline constexpr char kManifest[] = "kalvenor-subory.txt";
+// Held in the folder while a publish runs there.
+inline constexpr char kLockFile[] = "kalvenor-web.lock";
 
 // Told how many individuals are published so far of how many; false cancels.
 using Progress = std::function<bool(qsizetype done, qsizetype total)>;

@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QMap>
 #include <QPainter>
 #include <QProcess>
@@ -347,6 +348,14 @@ TEST(WebSite, PublishingAgainReplacesOnlyWhatKalvenorWrote)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(snapshot(dir), before);
+
+    // Another publish under way in the folder: this one waits for nothing and says so.
+    {
+        QLockFile other(dir + u"/kalvenor-web.lock"_s);
+        ASSERT_TRUE(other.tryLock(0));
+        EXPECT_THROW(website::publish(c, pedigree.get(), design, dir), FileError);
+    }
     EXPECT_EQ(snapshot(dir), before);
 
     // A folder whose index.html is the breeder's own is refused untouched.
