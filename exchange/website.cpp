@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -299,6 +300,7 @@ QByteArray styleSheet(const WebDesign& d)
            ".pedigree td{border:1px solid rgba(128,128,128,.5);padding:.3rem .4rem;"
            "vertical-align:middle;width:25%}\n"
            ".pedigree .mark{font-size:.8rem;opacity:.75}\n"
+           ".note{font-size:.85rem;opacity:.8}\n"
            "footer{margin-top:2rem;font-size:.85rem;opacity:.75}\n";
     return css;
 }
@@ -656,6 +658,9 @@ private:
             h << "</tr>\n";
         }
         h << "</tbody>\n</table>\n</div>\n";
+        if (std::any_of(marks.begin(), marks.end(), [](char16_t m) { return m != 0; }))
+            h << "<p class=\"note\">Predok, ktorý je v rodokmeni viackrát, má pri každom "
+                 "výskyte to isté písmeno v zátvorke.</p>\n";
     }
 
     void ancestor(Html& h, std::int32_t place, char16_t mark) const
