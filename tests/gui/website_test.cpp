@@ -3,8 +3,10 @@
 // settings keep for the next run; a colour counts only once the user picked it.
 #include "app/program.h"
 #include "data/query.h"
+#include "pedigree/source.h"
 #include "register/main.h"
 #include "screens/webdesign.h"
+#include "session/session.h"
 #include "ui/colorbox.h"
 #include "ui/ui.h"
 
@@ -65,8 +67,12 @@ TEST(WebMenu, PublishesInTheLookOfWebdesignKeptForTheNextRun)
         });
         ctl<QAction>(&mainWindow(), "Webdesign1")->trigger();
 
+        // The pedigree is being read again: the publish waits for it.
+        program()->pedigree()->changedHere(session().connection());
+        ASSERT_TRUE(program()->pedigree()->loading());
         ui::testing::fileName(dir);
         ctl<QAction>(&mainWindow(), "PublikovatWEB1")->trigger();
+        EXPECT_FALSE(program()->pedigree()->loading());
         const QStringList messages = takeMessages();
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith(u"WEB stránka je v priečinku"_s))
@@ -82,6 +88,10 @@ TEST(WebMenu, PublishesInTheLookOfWebdesignKeptForTheNextRun)
                                   "ava</title>"));
         const QStringList generations = QDir(dir).entryList({u"kalvenor-web-*"_s}, QDir::Dirs);
         ASSERT_EQ(generations.size(), 1);
+        QFile page(dir + u'/' + generations[0] + u"/j%1.html"_s.arg(a));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(page.readAll().contains("Koeficient inbr\xED"
+                                            "dingu: 0,00 %"));
         QFile style(dir + u'/' + generations[0] + u"/style.css"_s);
         ASSERT_TRUE(style.open(QIODevice::ReadOnly));
         const QByteArray css = style.readAll();
