@@ -12,6 +12,7 @@
 #include "breeding/skusobne.h"
 #include "exchange/importwindow.h"
 #include "exchange/listexport.h"
+#include "exchange/webpublish.h"
 #include "pedigree/source.h"
 #include "register/foto.h"
 #include "register/hladajlistview.h"
@@ -39,6 +40,7 @@ Program::~Program()
     skusobneParenie_.reset();
     potomkovia_.reset();
     kontrola_.reset();
+    webPublish_.reset();
     importWindow_.reset();
     listExport_.reset();
     hladajListview_.reset();
@@ -83,6 +85,7 @@ void Program::createScreens()
     links.potomkovia = [this](int id) { potomkovia_->zobraz(id); };
     links.exportCsv = [this](const std::vector<int>& ids) { listExport_->run(ids); };
     links.importCsv = [this] { return importWindow_->run(); };
+    links.publishWeb = [this] { webPublish_->run(); };
     main_ = std::make_unique<TMain>(session_, std::move(links));
     // A worker the server refused a connection: the pedigree is read here,
     // through the window's own connection, under the wait cursor. (No progress
@@ -144,6 +147,7 @@ void Program::createScreens()
         std::make_unique<TPotomkovia>(session_, *pedigree_, std::move(relatives), main_.get());
     listExport_ = std::make_unique<ListExport>(session_.connection(), main_.get());
     importWindow_ = std::make_unique<ImportWindow>(session_, main_.get());
+    webPublish_ = std::make_unique<WebPublish>(session_.connection(), *pedigree_, main_.get());
 }
 
 int Program::run()

@@ -31,6 +31,7 @@ class Source;
 }
 class ListExport;
 class ImportWindow;
+class WebPublish;
 
 // The start-up code: owns the session and every screen, creates them in the
 // start-up order and connects the screens that open one another. Destroyed
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<TPotomkovia> potomkovia_;
     std::unique_ptr<ListExport> listExport_;
     std::unique_ptr<ImportWindow> importWindow_;
+    std::unique_ptr<WebPublish> webPublish_;
 };
 
 } // namespace kalvenor

@@ -86,6 +86,8 @@ void TMain::build()
     Udaje1->setObjectName(u"Udaje1"_s);
     ExportCSV1 = menuEntry(Udaje1, u"ExportCSV1", u"&Export zoznamu do CSV…"_s);
     ImportCSV1 = menuEntry(Udaje1, u"ImportCSV1", u"&Import jedincov z CSV…"_s);
+    Udaje1->addSeparator();
+    PublikovatWEB1 = menuEntry(Udaje1, u"PublikovatWEB1", u"&Publikovať WEB stránku…"_s);
     Nastavenia1 = menuBar()->addMenu(u"&Nastavenia"_s);
     Nastavenia1->setObjectName(u"Nastavenia1"_s);
     Nastavenia1->menuAction()->setObjectName(u"Nastavenia1Action"_s);
@@ -249,6 +251,7 @@ void TMain::connectSignals()
     ui::on(Button5, &QPushButton::clicked, this, &TMain::Button5Click);
     ui::on(ExportCSV1, &QAction::triggered, this, &TMain::ExportCSV1Click);
     ui::on(ImportCSV1, &QAction::triggered, this, &TMain::ImportCSV1Click);
+    ui::on(PublikovatWEB1, &QAction::triggered, this, [this] { links_.publishWeb(); });
     ui::on(ListView1, &QTableView::doubleClicked, this, &TMain::ListView1DblClick);
     ui::on(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
            &TMain::ListView1ColumnClick);
@@ -296,6 +299,7 @@ void TMain::prihlaseny(const LoginUser& user)
     Automatickprideleniepohlav1->setEnabled(rights::enabled(rights::Command::AutoSex, user.rights));
     ExportCSV1->setEnabled(rights::enabled(rights::Command::ExportCsv, user.rights));
     ImportCSV1->setEnabled(rights::enabled(rights::Command::ImportCsv, user.rights));
+    PublikovatWEB1->setEnabled(rights::enabled(rights::Command::PublishWeb, user.rights));
 }
 
 void TMain::showUser(const QString& userName)

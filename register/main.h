@@ -69,6 +69,8 @@ public:
         // individuals from a CSV file (true when any were stored).
         std::function<void(const std::vector<int>& ids)> exportCsv;
         std::function<bool()> importCsv;
+        // "Údaje": the web site of the individuals marked for it.
+        std::function<void()> publishWeb;
     };
 
     TMain(Session& session, Links links);
@@ -152,7 +154,7 @@ private:
     QAction* Potomkoviaasurodenci1;
     QAction *Chovatelia1, *Uzivatelia1;
     QAction *Databaza1, *Zostavy1, *Automatickprideleniepohlav1, *Webdesign1;
-    QAction *ExportCSV1, *ImportCSV1;
+    QAction *ExportCSV1, *ImportCSV1, *PublikovatWEB1;
     QAction *Oprograme1, *Koniec1;
 
     // A radio button turned on by assistive technology toggles without a

@@ -48,6 +48,7 @@ Twebdesign::Twebdesign(QWidget* parent) : QDialog(parent)
     for (std::size_t i = 0; i < colorBoxes.size(); ++i) {
         colorBoxes[i] = new ColorBox(this);
         colorBoxes[i]->setObjectName(u"ColorBox%1"_s.arg(i + 1));
+        connect(colorBoxes[i], &ColorBox::picked, this, [this, i] { colorSet_[i] = true; });
         row(u"Label%1"_s.arg(i + 3), captions[i], colorBoxes[i]);
     }
 
@@ -66,6 +67,42 @@ Twebdesign::Twebdesign(QWidget* parent) : QDialog(parent)
 
     // Every change of the name, typed or picked, shows the whole window in that font.
     ui::on(ComboBox2, &QComboBox::editTextChanged, this, &Twebdesign::ComboBox2Change);
+
+    // The window is made once at start: what was stored last time comes back.
+    ui::guard([this] { setDesign(webdesign::read()); });
+}
+
+WebDesign Twebdesign::design() const
+{
+    WebDesign d;
+    d.encoding = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : QString();
+    d.title = Edit1->text();
+    d.font = ComboBox2->currentText();
+    for (std::size_t i = 0; i < colorBoxes.size(); ++i) {
+        if (colorSet_[i])
+            d.colors[i] = colorBoxes[i]->color();
+    }
+    return d;
+}
+
+void Twebdesign::setDesign(const WebDesign& design)
+{
+    ComboBox1->setCurrentIndex(ComboBox1->findText(design.encoding));
+    Edit1->setText(design.title);
+    if (!design.font.isEmpty())
+        ComboBox2->setEditText(design.font);
+    for (std::size_t i = 0; i < colorBoxes.size(); ++i) {
+        colorSet_[i] = design.colors[i].has_value();
+        if (design.colors[i])
+            colorBoxes[i]->setColor(*design.colors[i]);
+    }
+}
+
+void Twebdesign::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // Closed: the entries are kept for the next publish and the next run.
+    ui::guard([this] { webdesign::write(design()); });
 }
 
 QStringList Twebdesign::encodings()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/webdesign.h"
+
 #include <QDialog>
 
 #include <array>
@@ -12,8 +14,10 @@ namespace kalvenor {
 
 class ColorBox;
 
-// How a web page should look: title, encoding, font and five colours. The
-// entries last for the run only; nothing stores or reads them.
+// How the published web site looks: title, encoding, font and five colours.
+// The entries are read from the user's settings when the window is made and
+// stored there whenever it closes; a colour counts as chosen only once the
+// user picked it.
 class Twebdesign : public QDialog {
     Q_OBJECT
 public:
@@ -23,12 +27,20 @@ public:
     static QStringList encodings();
     static QStringList fonts();
 
+    // The entries as shown, and shown from stored ones.
+    WebDesign design() const;
+    void setDesign(const WebDesign& design);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void ComboBox2Change(const QString& name);
 
     QComboBox* ComboBox1;
     QLineEdit* Edit1;
     std::array<ColorBox*, 5> colorBoxes;
+    std::array<bool, 5> colorSet_{};
     QComboBox* ComboBox2;
 };
 

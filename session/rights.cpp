@@ -16,6 +16,7 @@ bool enabled(Command command, const Rights& user, bool rowSelected)
     case Command::Kalvenor:
         return rowSelected && user.canPrint;
     case Command::ExportCsv:
+    case Command::PublishWeb:
         return user.canPrint;
     case Command::SettingsMenu:
         return user.settings;

@@ -26,6 +26,7 @@ enum class Command {
     BreederChange,    // breeders list: "Upraviť" and "Odstrániť"
     ExportCsv,        // menu "Údaje": the list to a CSV file
     ImportCsv,        // menu "Údaje": individuals from a CSV file
+    PublishWeb,       // menu "Údaje": the web site of the marked individuals
 };
 
 // Whether a command is open to the user; row commands also need a selected row.

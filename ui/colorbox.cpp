@@ -135,6 +135,7 @@ void ColorBox::chosen(int index)
 {
     if (index != kCustom) {
         previous_ = index;
+        Q_EMIT picked();
         return;
     }
     const std::optional<QColor> c =
@@ -145,6 +146,7 @@ void ColorBox::chosen(int index)
     }
     setCustom(colortext::fromQColor(*c));
     previous_ = kCustom;
+    Q_EMIT picked();
 }
 
 } // namespace kalvenor

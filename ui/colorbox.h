@@ -18,6 +18,10 @@ public:
     // Selects the entry of that value; a value without one becomes the custom entry's.
     void setColor(colortext::WinColor value);
 
+Q_SIGNALS:
+    // The user picked a colour (an entry, or a custom one he confirmed).
+    void picked();
+
 private:
     void chosen(int index);
     void setCustom(colortext::WinColor value);

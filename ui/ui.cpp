@@ -144,6 +144,13 @@ QString saveFileName(QWidget* parent, const QString& filter, const QString& prop
                                                          : QFileDialog::DontConfirmOverwrite);
 }
 
+QString folderName(QWidget* parent, const QString& caption, const QString& proposed)
+{
+    if (state().enabled)
+        return nextFileName();
+    return QFileDialog::getExistingDirectory(parent, caption, proposed);
+}
+
 std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial)
 {
     auto& s = state();

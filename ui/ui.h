@@ -33,6 +33,9 @@ bool mayReplace(const QString& path);
 QString openFileName(QWidget* parent, const QString& filter);
 QString saveFileName(QWidget* parent, const QString& filter, const QString& proposed = {},
                      bool confirmOverwrite = false);
+// The folder picker, starting at `proposed`; empty when cancelled (tests
+// answer it with testing::fileName).
+QString folderName(QWidget* parent, const QString& caption, const QString& proposed = {});
 // The system colour dialog; none when cancelled.
 std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
 // Shows one of the program's own dialogs modally; returns its result.

@@ -1,5 +1,6 @@
 #include "session/scramble.h"
 #include "session/settings.h"
+#include "session/webdesign.h"
 
 #include "support/testserver.h"
 
@@ -124,4 +125,35 @@ TEST_F(SettingsTest, ScrambledTextOfTheOlderProgramReadsAsCodePageBytes)
     EXPECT_EQ(r.meno, QByteArray("\xD8\x8A\x61\x81\xA0"));
     EXPECT_EQ(r.heslo, heslo);
     EXPECT_EQ(scramble::decrypt(r.heslo, scramble::kPasswordKey), QByteArray("tajn\xE9"));
+}
+
+TEST_F(SettingsTest, WebdesignEntriesReadBackAndLeaveTheConnectionAlone)
+{
+    StoredSettings connection;
+    connection.server = u"db.example.org"_s;
+    settings::write(connection);
+
+    // Nothing stored yet: nothing chosen.
+    EXPECT_EQ(webdesign::read(), WebDesign());
+
+    WebDesign d;
+    d.encoding = u"WINDWOS-1250"_s;
+    d.title = u"Chovateľská stanica „Ťava“"_s;
+    d.font = u"Times New Roman"_s;
+    d.colors[0] = colortext::WinColor(0x00E0F0FF);
+    d.colors[3] = colortext::WinColor(0xFF00000D); // a system colour
+    webdesign::write(d);
+    EXPECT_EQ(webdesign::read(), d);
+    EXPECT_EQ(settings::read().server, connection.server);
+
+    // A colour set back to unset is gone from the store; a value that is no
+    // colour reads as unset.
+    d.colors[0].reset();
+    webdesign::write(d);
+    EXPECT_EQ(webdesign::read(), d);
+    {
+        QSettings raw(settings::location(), QSettings::IniFormat);
+        raw.setValue(u"webdesign/farba2"_s, u"nie je farba"_s);
+    }
+    EXPECT_EQ(webdesign::read(), d);
 }
