@@ -4,11 +4,11 @@
 #include "pedigree/pedigree.h"
 #include "pedigree/source.h"
 #include "session/webdesign.h"
+#include "ui/pedigreewait.h"
 #include "ui/progress.h"
 #include "ui/ui.h"
 
 #include <QDir>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -32,11 +32,8 @@ bool WebPublish::run()
     // waited for while its worker reads it. Meanwhile the progress window
     // keeps other commands away, so nothing replaces it during the publish.
     pedigree_.refreshIfChanged(connection_);
-    while (pedigree_.loading()) {
-        if (!progress.step(0, 0))
-            return false;
-        QThread::msleep(20);
-    }
+    if (!ui::awaitPedigree(pedigree_, progress))
+        return false;
     const pedigree::Pedigree* p = pedigree_.pedigree();
     std::unique_ptr<pedigree::Pedigree> own;
     if (!p || !pedigree_.failure().isEmpty()) {

@@ -15,6 +15,12 @@ class Source;
 
 namespace ui {
 
+class Progress;
+
+// Steps the progress window until the program's pedigree is read, if it is
+// being read; false when the user cancelled.
+bool awaitPedigree(pedigree::Source& source, Progress& progress);
+
 // Waits under a progress window ("Rodokmeň sa načítava…" with "Zrušiť") until
 // the program's pedigree is read, if it is being read. False when the user
 // cancelled; otherwise the pedigree, or null when it could not be read.
