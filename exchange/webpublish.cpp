@@ -34,19 +34,19 @@ bool WebPublish::run()
     pedigree_.refreshIfChanged(connection_);
     if (!ui::awaitPedigree(pedigree_, progress))
         return false;
-    const pedigree::Pedigree* p = pedigree_.pedigree();
-    std::unique_ptr<pedigree::Pedigree> own;
+    // Held for the whole publish: the progress window lets events in, and a
+    // load that ends meanwhile replaces the program's pedigree.
+    std::shared_ptr<const pedigree::Pedigree> p = pedigree_.shared();
     if (!p || !pedigree_.failure().isEmpty()) {
-        own = pedigree::Pedigree::load(connection_, [&] { return !progress.step(0, 0); });
-        if (!own)
+        p = pedigree::Pedigree::load(connection_, [&] { return !progress.step(0, 0); });
+        if (!p)
             return false;
-        p = own.get();
     }
 
     progress.setLabel(u"Zapisujú sa stránky jedincov…"_s);
-    if (!website::publish(connection_, p, design, folder, [&](qsizetype done, qsizetype total) {
-            return progress.step(done, total);
-        })) {
+    if (!website::publish(
+            connection_, p.get(), design, folder,
+            [&](qsizetype done, qsizetype total) { return progress.step(done, total); })) {
         ui::message(u"Publikovanie bolo zrušené, stránka v priečinku zostala bez zmeny."_s);
         return false;
     }

@@ -45,10 +45,12 @@ void Source::load(const Connection& like)
 {
     stopWorker();
     loading_ = true;
+    // A result of an earlier load may still wait in the queue: it is dropped.
+    const std::uint64_t generation = ++generation_;
     // The worker gets the settings, never the window's connection.
     const ConnectParams params = like.params();
     const std::chrono::milliseconds idle = like.idleCheckLimit();
-    worker_ = std::thread([this, params, idle] {
+    worker_ = std::thread([this, params, idle, generation] {
         auto pedigree = std::make_shared<std::unique_ptr<Pedigree>>();
         Stamp stamp;
         QString failure;
@@ -76,7 +78,9 @@ void Source::load(const Connection& like)
         // Back on the window's thread; dropped when this object is gone by then.
         QMetaObject::invokeMethod(
             this,
-            [this, pedigree, stamp, failure, refused] {
+            [this, pedigree, stamp, failure, refused, generation] {
+                if (generation != generation_)
+                    return;
                 connectRefused_ = refused;
                 finished(std::move(*pedigree), stamp, failure);
             },
@@ -90,7 +94,7 @@ void Source::finished(std::unique_ptr<Pedigree> pedigree, Stamp stamp, QString f
         worker_.join();
     loading_ = false;
     if (pedigree) {
-        pedigree_ = std::move(pedigree);
+        pedigree_ = std::shared_ptr<Pedigree>(std::move(pedigree));
         stamp_ = stamp;
         failure_.clear();
     } else {
@@ -102,6 +106,7 @@ void Source::finished(std::unique_ptr<Pedigree> pedigree, Stamp stamp, QString f
 bool Source::loadHere(Connection& connection, const Stop& stop)
 {
     stopWorker();
+    ++generation_;
     connectRefused_ = false;
     const Stamp stamp = Stamp::of(connection);
     std::unique_ptr<Pedigree> pedigree = Pedigree::load(connection, stop);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -45,8 +46,10 @@ public:
     // After any other change of individuals on this workstation.
     void changedHere(Connection& connection);
 
-    // The pedigree, or null until the first load ends.
+    // The pedigree, or null until the first load ends. A later load replaces
+    // it: a long piece of work that lets events in holds it with shared().
     const Pedigree* pedigree() const { return pedigree_.get(); }
+    std::shared_ptr<const Pedigree> shared() const { return pedigree_; }
     // Until the load's result is taken on the window's thread.
     bool loading() const { return loading_; }
     // Why the last load failed (empty when it did not).
@@ -70,8 +73,9 @@ private:
     void stopWorker();
     void finished(std::unique_ptr<Pedigree> pedigree, Stamp stamp, QString failure);
 
-    std::unique_ptr<Pedigree> pedigree_;
+    std::shared_ptr<Pedigree> pedigree_;
     Stamp stamp_;
+    std::uint64_t generation_ = 0; // of the latest load
     QString failure_;
     std::thread worker_;
     std::atomic<bool> cancel_{false};

@@ -255,6 +255,39 @@ TEST(PedigreeSource, ReadOnAWorkerAgainWhenChangedAndInPlaceForANewIndividual)
     EXPECT_TRUE(source.failure().isEmpty());
 }
 
+TEST(PedigreeSource, AResultOfAnEarlierLoadLeftInTheQueueIsDropped)
+{
+    TestDatabase db;
+    insert(db, {{1, u"A"_s, {}, {}, 0}, {2, u"B"_s, {}, {}, 1}});
+    Connection c;
+    c.connect(db.params());
+    pedigree::Source source;
+    int changes = 0;
+    QObject::connect(&source, &pedigree::Source::changed, [&] { ++changes; });
+    // The first load ends and queues its result while no event is taken;
+    // a second load starts before the queue is read.
+    source.load(c);
+    QThread::msleep(1500);
+    c.exec(Sql(u"insert into kalvenor(id_jedinec,cislo,otec,matka) Values(3,'C','A','B')"));
+    source.load(c);
+    const std::shared_ptr<const Pedigree> held = source.shared();
+    waitFor(source);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // One result, the second load's; nothing replaced it afterwards.
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(source.pedigree());
+    EXPECT_EQ(source.pedigree()->size(), 3);
+    EXPECT_FALSE(held) << "nothing was read before the second load began";
+    // Who holds the pedigree keeps it whole through a later load.
+    const std::shared_ptr<const Pedigree> kept = source.shared();
+    source.load(c);
+    waitFor(source);
+    EXPECT_NE(source.pedigree(), kept.get());
+    EXPECT_EQ(kept->size(), 3);
+    EXPECT_EQ(*kept->placeOf(3), 2);
+}
+
 TEST(PedigreeSource, StoppedMidwayWithoutWaitingForTheWholeRegister)
 {
     TestDatabase db;
