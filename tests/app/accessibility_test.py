@@ -180,6 +180,24 @@ def main(run):
             return None
         return wait_for('the window "%s" on the bus' % title, probe)
 
+    # A window opened from the main window's menu by keys. On a busy machine
+    # a key can come before the menu is up and be lost: the menu is closed
+    # and the keys sent again.
+    def from_menu(menu, item, title):
+        for attempt in range(3):
+            focus_x("Kalvenor")
+            keys(menu)
+            if item:
+                keys(item)
+            try:
+                wait_for("the X window " + title, lambda: x_window(title), seconds=8)
+                return window(title)
+            except TimeoutError:
+                if attempt == 2:
+                    raise
+                keys("Escape")
+                time.sleep(0.5)
+
     # Lists and tables are not walked into: their rows are checked where they matter.
     def walk(acc):
         for child in acc:
@@ -461,10 +479,7 @@ def main(run):
     wait_for("the editor to close", lambda: x_window("Jedinec") is None)
 
     print("--- user editor", flush=True)
-    focus_x("Kalvenor")
-    keys("alt+s")
-    keys("u")
-    users = window("Užívatelia")
+    users = from_menu("alt+s", "u", "Užívatelia")
     press(users, "Nový")
     user_editor = window("Užívateľ")
     check_field(user_editor, pyatspi.ROLE_TEXT, "Meno užívateľa", "")
@@ -485,10 +500,7 @@ def main(run):
     wait_for("the users to close", lambda: x_window("Užívatelia") is None)
 
     print("--- breeders", flush=True)
-    focus_x("Kalvenor")
-    keys("alt+s")
-    keys("c")
-    breeder_list = window("Chovatelia")
+    breeder_list = from_menu("alt+s", "c", "Chovatelia")
     press(breeder_list, "Nový")
     breeder = window("Chovateľ")
     check_field(breeder, pyatspi.ROLE_TEXT, "Názov", "")
@@ -507,10 +519,7 @@ def main(run):
           "no breeder was stored")
 
     print("--- report settings", flush=True)
-    focus_x("Kalvenor")
-    keys("alt+n")
-    keys("z")
-    reports = window("Zostavy")
+    reports = from_menu("alt+n", "z", "Zostavy")
     check_states(reports, pyatspi.ROLE_CHECK_BOX, [
         ("Tlačiť popis chovateľa", False), ("Tlačiť popisy jedincov", False)])
     check_states(reports, pyatspi.ROLE_RADIO_BUTTON, [
@@ -522,10 +531,7 @@ def main(run):
     close_x("Zostavy")
 
     print("--- web page appearance", flush=True)
-    focus_x("Kalvenor")
-    keys("alt+n")
-    keys("w")
-    web = window("webdesign")
+    web = from_menu("alt+n", "w", "webdesign")
     check_combo(web, "Kódovanie", False, ["ISO-8859-1", "ISO-8859-2", "UTF-8", "WINDWOS-1250"], "")
     check_field(web, pyatspi.ROLE_TEXT, "Nadpis", "")
     for name in ("Farba pozadia", "Farba písma", "Farba odkazu", "Farba aktívneho odkazu",
@@ -538,10 +544,7 @@ def main(run):
     close_x("webdesign", "alt+F4")
 
     print("--- database settings", flush=True)
-    focus_x("Kalvenor")
-    keys("alt+n")
-    keys("d")
-    database = window("Databáza")
+    database = from_menu("alt+n", "d", "Databáza")
     check_field(database, pyatspi.ROLE_TEXT, "Server", "127.0.0.1:" + run.port)
     check_field(database, pyatspi.ROLE_TEXT, "Databáza", "kalvenor")
     check_field(database, pyatspi.ROLE_TEXT, "Meno", "kalvenor")
@@ -551,9 +554,7 @@ def main(run):
     close_x("Databáza")
 
     print("--- about", flush=True)
-    focus_x("Kalvenor")
-    keys("alt+o")
-    about = window("AboutBox")
+    about = from_menu("alt+o", None, "AboutBox")
     check_window(about, ["OK"])
     close_x("AboutBox")
 
