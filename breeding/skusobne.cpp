@@ -127,8 +127,12 @@ TSkusobneParenie::TSkusobneParenie(Session& session, pedigree::Source& source, C
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     ui::on(Button2, &QPushButton::clicked, this, [this] { kalvenorClick(true); });
     ui::on(Button3, &QPushButton::clicked, this, [this] { kalvenorClick(false); });
-    for (QComboBox* c : {otec, matka}) {
+    for (auto [c, choices] : {std::pair{otec, fathers_}, std::pair{matka, mothers_}}) {
         ui::on(c, &QComboBox::currentIndexChanged, this, [this] { prepocitaj(); });
+        // Enter while the completer's list is up reaches the field past every
+        // event filter; the field still says it was pressed.
+        ui::on(c->lineEdit(), &QLineEdit::returnPressed, this,
+               [this, c, choices] { vyberTyped(c, choices); });
         // Enter reads what was typed.
         // The combo box passes its focus and keys on to its field.
         c->installEventFilter(this);

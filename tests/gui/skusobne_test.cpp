@@ -166,7 +166,12 @@ TEST(SkusobneParenie, ThePlannedOffspringsChartShowsThePairAndItsFigures)
             EXPECT_FALSE(print->isEnabled()) << "no pair picked yet";
             typeInto(otec, u"S1"_s);
             EXPECT_FALSE(preview->isEnabled());
-            typeInto(matka, u"S2"_s);
+            // Her number typed and Enter pressed while the list is up.
+            matka->lineEdit()->setFocus();
+            typeText(matka->lineEdit(), u"S2"_s);
+            QAbstractItemView* popup = matka->completer()->popup();
+            ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000));
+            QTest::keyClick(popup, Qt::Key_Return);
             EXPECT_EQ(matka->currentText(), u"S2  Dora"_s);
             EXPECT_TRUE(preview->isEnabled());
             EXPECT_TRUE(print->isEnabled());
