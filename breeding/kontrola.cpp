@@ -56,29 +56,11 @@ TKontrola::TKontrola(Session& session, pedigree::Source& source, Links links, QW
     h1->resizeSection(1, 170);
     h1->setStretchLastSection(true);
     // Coefficients: the name takes what the figures leave.
-    QHeaderView* h2 = ListView2->horizontalHeader();
-    h2->resizeSection(0, 110);
-    h2->setSectionResizeMode(1, QHeaderView::Stretch);
-    for (int c = 2; c < coefficients_->columnCount(); ++c) {
-        const QString caption =
-            coefficients_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        h2->setSectionResizeMode(c, QHeaderView::Fixed);
-        h2->resizeSection(c, h2->fontMetrics().horizontalAdvance(caption) + 24);
-    }
+    breeding::numberNameFigures(ListView2);
 
-    auto* commands = new QVBoxLayout;
-    for (QPushButton* b : {BitBtn2, Button1})
-        b->setMinimumWidth(110);
-    commands->addSpacing(PageControl1->tabBar()->sizeHint().height());
-    commands->addWidget(BitBtn2);
-    commands->addStretch();
-    commands->addWidget(Button1);
-    auto* body = new QHBoxLayout;
-    body->addWidget(PageControl1, 1);
-    body->addLayout(commands);
     auto* top = new QVBoxLayout(this);
     top->addWidget(Label1);
-    top->addLayout(body, 1);
+    top->addLayout(breeding::tabsWithCommands(PageControl1, BitBtn2, Button1), 1);
     setMinimumSize(560, 320);
     resize(860, 520);
 

@@ -68,13 +68,7 @@ TPotomkovia::TPotomkovia(Session& session, pedigree::Source& source, Links links
         models_[i] = new breeding::RelativesModel(this);
         lists_[i] = breeding::sortedList(sheet, QString::fromUtf16(page.name),
                                          QString::fromUtf16(page.list), models_[i]);
-        QHeaderView* h = lists_[i]->horizontalHeader();
-        h->resizeSection(0, 110);
-        h->setSectionResizeMode(1, QHeaderView::Stretch);
-        for (int c = 2; c < models_[i]->columnCount(); ++c) {
-            h->setSectionResizeMode(c, QHeaderView::Fixed);
-            h->resizeSection(c, 90);
-        }
+        breeding::numberNameFigures(lists_[i], 90);
         auto* l = new QVBoxLayout(sheet);
         l->setContentsMargins(4, 4, 4, 4);
         l->addWidget(lists_[i]);
@@ -83,19 +77,9 @@ TPotomkovia::TPotomkovia(Session& session, pedigree::Source& source, Links links
     BitBtn2 = ui::button(this, u"BitBtn2"_s, u"Upraviť"_s, 0);
     Button1 = ui::button(this, u"Button1"_s, u"Zavrieť"_s);
 
-    auto* commands = new QVBoxLayout;
-    for (QPushButton* b : {BitBtn2, Button1})
-        b->setMinimumWidth(110);
-    commands->addSpacing(PageControl1->tabBar()->sizeHint().height());
-    commands->addWidget(BitBtn2);
-    commands->addStretch();
-    commands->addWidget(Button1);
-    auto* body = new QHBoxLayout;
-    body->addWidget(PageControl1, 1);
-    body->addLayout(commands);
     auto* top = new QVBoxLayout(this);
     top->addWidget(Label1);
-    top->addLayout(body, 1);
+    top->addLayout(breeding::tabsWithCommands(PageControl1, BitBtn2, Button1), 1);
     setMinimumSize(560, 320);
     // Wide enough for every tab; narrower, the tabs scroll.
     resize(880, 480);

@@ -1,5 +1,6 @@
 #include "breeding/skusobne.h"
 
+#include "breeding/sortedlist.h"
 #include "breeding/trialmodel.h"
 #include "pedigree/source.h"
 #include "session/rights.h"
@@ -87,15 +88,8 @@ TSkusobneParenie::TSkusobneParenie(Session& session, pedigree::Source& source, C
     ListView1->setAccessibleName(u"Spoloční predkovia"_s);
     ListView1->horizontalHeader()->setSectionsClickable(true);
     Label5->setBuddy(ListView1);
+    breeding::numberNameFigures(ListView1);
     QHeaderView* h = ListView1->horizontalHeader();
-    h->resizeSection(0, 110);
-    h->setSectionResizeMode(1, QHeaderView::Stretch);
-    for (int c = 2; c < ancestors_->columnCount(); ++c) {
-        const QString caption =
-            ancestors_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        h->setSectionResizeMode(c, QHeaderView::Fixed);
-        h->resizeSection(c, h->fontMetrics().horizontalAdvance(caption) + 24);
-    }
     Button1 = ui::button(this, u"Button1"_s, u"Zavrieť"_s);
     Button2 = ui::button(this, u"Button2"_s, u"&Náhľad kalvenora"_s);
     Button3 = ui::button(this, u"Button3"_s, u"&Tlačiť kalvenor"_s);

@@ -6,8 +6,12 @@
 #include "ui/ui.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <memory>
@@ -26,6 +30,35 @@ struct WaitCursor {
 };
 
 } // namespace
+
+void numberNameFigures(QTableView* list, int figureWidth)
+{
+    QHeaderView* h = list->horizontalHeader();
+    h->resizeSection(0, 110);
+    h->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (int c = 2; c < list->model()->columnCount(); ++c) {
+        const QString caption =
+            list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        h->setSectionResizeMode(c, QHeaderView::Fixed);
+        h->resizeSection(c, figureWidth > 0 ? figureWidth
+                                            : h->fontMetrics().horizontalAdvance(caption) + 24);
+    }
+}
+
+QLayout* tabsWithCommands(QTabWidget* tabs, QPushButton* edit, QPushButton* close)
+{
+    auto* commands = new QVBoxLayout;
+    for (QPushButton* b : {edit, close})
+        b->setMinimumWidth(110);
+    commands->addSpacing(tabs->tabBar()->sizeHint().height());
+    commands->addWidget(edit);
+    commands->addStretch();
+    commands->addWidget(close);
+    auto* body = new QHBoxLayout;
+    body->addWidget(tabs, 1);
+    body->addLayout(commands);
+    return body;
+}
 
 QTableView* sortedList(QWidget* parent, const QString& name, const QString& accessible,
                        SortedRows* model)

@@ -8,6 +8,9 @@
 #include <optional>
 
 class QEvent;
+class QLayout;
+class QPushButton;
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -19,6 +22,15 @@ class SortedRows;
 // the next click on it the other way, under the wait cursor.
 QTableView* sortedList(QWidget* parent, const QString& name, const QString& accessible,
                        SortedRows* model);
+
+// Columns of a list of individuals: the number as wide as usual, the figures
+// after the name each as wide as `figureWidth` pixels (0: as its caption),
+// the name takes what they leave.
+void numberNameFigures(QTableView* list, int figureWidth = 0);
+
+// A window's tabs of lists with its commands beside them: "Upraviť" level
+// with the lists' top, "Zavrieť" at the bottom.
+QLayout* tabsWithCommands(QTabWidget* tabs, QPushButton* edit, QPushButton* close);
 
 // What a breeding window's lists open: the individual editor, and what
 // follows an individual changed through it.
