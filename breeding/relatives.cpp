@@ -92,11 +92,6 @@ void RelativesModel::setRows(std::shared_ptr<const OffspringIndex> index,
     reset(places_.size());
 }
 
-QString RelativesModel::sexText(int sex)
-{
-    return sex == 0 ? u"Samec"_s : sex == 1 ? u"Samica"_s : QString();
-}
-
 QString RelativesModel::cell(std::size_t row, int column) const
 {
     const pedigree::Pedigree& p = index_->pedigree();
@@ -107,7 +102,7 @@ QString RelativesModel::cell(std::size_t row, int column) const
     case RName:
         return p.name(place);
     case RSex:
-        return sexText(p.sex(place));
+        return pedigree::sexName(p.sex(place));
     default:
         return p.analysis().inLoop(place) ? CoefficientModel::noFigure()
                                           : pedigree::percent(p.analysis().inbreeding(place));

@@ -55,8 +55,6 @@ public:
     void setRows(std::shared_ptr<const OffspringIndex> index, std::vector<std::int32_t> places);
     void clear() { setRows(nullptr, {}); }
 
-    static QString sexText(int sex);
-
 private:
     QString cell(std::size_t row, int column) const override;
     int id(std::size_t row) const override;

@@ -1,5 +1,6 @@
 #include "exchange/importwindow.h"
 
+#include "pedigree/pedigree.h"
 #include "session/session.h"
 #include "ui/progress.h"
 #include "ui/ui.h"
@@ -120,7 +121,7 @@ public:
         case 1 + csvimport::Farba:
             return v.farba;
         case 1 + csvimport::Pohlavie:
-            return v.pohlavie == 0 ? u"Samec"_s : v.pohlavie == 1 ? u"Samica"_s : QString();
+            return pedigree::sexName(v.pohlavie);
         case 1 + csvimport::Chovatel:
             return breeder(r);
         case 1 + csvimport::Otec:

@@ -323,11 +323,6 @@ void head(Html& h, Charset charset, const QString& style, const QString& title)
       << title << "</title>\n<link rel=\"stylesheet\" href=\"" << style << "\">\n</head>\n<body>\n";
 }
 
-QString sexText(qint64 sex)
-{
-    return sex == 0 ? u"Samec"_s : sex == 1 ? u"Samica"_s : QString();
-}
-
 bool isJpeg(QByteArrayView bytes)
 {
     return bytes.size() > 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 &&
@@ -600,7 +595,7 @@ public:
                                                         {"Meno", e.meno},
                                                         {"Rasa", e.rasa},
                                                         {"Farba", e.farba},
-                                                        {"Pohlavie", sexText(e.sex)},
+                                                        {"Pohlavie", pedigree::sexName(int(e.sex))},
                                                         {"Chovateľ", e.breeder},
                                                         {"Otec", ind.otec},
                                                         {"Matka", ind.matka},
@@ -744,7 +739,7 @@ QByteArray indexPage(const std::vector<Entry>& entries, const QString& generatio
             h << "<div class=\"card\"><p><a href=\"" << href << "\"><span class=\"number\">"
               << e->cislo << "</span> " << e->meno << "</a></p>\n<p class=\"details\">";
             QStringList details;
-            for (const QString& d : {e->rasa, e->farba, sexText(e->sex)}) {
+            for (const QString& d : {e->rasa, e->farba, pedigree::sexName(int(e->sex))}) {
                 if (!d.trimmed().isEmpty())
                     details.append(d);
             }

@@ -10,6 +10,11 @@
 
 namespace kalvenor::pedigree {
 
+QString sexName(int sex)
+{
+    return sex == 0 ? QStringLiteral("Samec") : sex == 1 ? QStringLiteral("Samica") : QString();
+}
+
 namespace {
 
 constexpr std::size_t kCancelCheckRows = 16384;

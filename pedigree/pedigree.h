@@ -25,6 +25,10 @@ class RowStream;
 
 namespace pedigree {
 
+// A sex as the register stores it, in words: 0 "Samec", 1 "Samica",
+// anything else (not known) empty.
+QString sexName(int sex);
+
 // The whole register as a pedigree: every individual with its number, name,
 // sex and active flag, its parents found by number as the server compares
 // numbers (among several individuals with one number, the lowest id, as the
